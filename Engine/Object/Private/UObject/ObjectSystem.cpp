@@ -1,0 +1,418 @@
+// The object array, names and paths, construction, lookup, loading and garbage collection.
+#include "UObject/DynamicDelegate.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/Reflection.h"
+#include "UObject/SoftObjectPtr.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+struct FObjectItem
+{
+    UObject* Object = nullptr;
+    int32 Serial = 0;
+};
+
+struct FConstruction
+{
+    UClass* Class;
+    UObject* Outer;
+    FName Name;
+    EObjectFlags Flags;
+};
+
+// Process-wide state of the object system. Allocated once and never freed, so that objects alive at
+// exit stay reachable (no leak reports) and static destructors in any order can still use it.
+struct FObjectState
+{
+    std::vector<FObjectItem> Items;
+    std::vector<int32> FreeSlots;
+    int32 NextSerial = 1;
+    int32 LiveCount = 0;
+    int32 PendingGarbage = 0;
+    std::unordered_map<FString, UObject*> ByPath;
+    std::unordered_map<FString, int32> NextNameNumber; // key: outer path + '|' + base name
+    std::unordered_map<FString, std::function<UObject*()>> AssetFactories;
+    std::vector<FConstruction> ConstructionStack;
+    TArray<FRegisterCompiledInInfo*> Records;
+    UClass* PackageClass = nullptr; // set by the bootstrap of the core classes
+
+    static FObjectState& Get()
+    {
+        static FObjectState* State = new FObjectState();
+        return *State;
+    }
+};
+
+FString PathOf(const UObject* Outer, FName Name)
+{
+    if (!Outer)
+        return Name.ToString();
+    // Reads the package class from the state: paths are made while the core classes bootstrap.
+    const UClass* PackageClass = FObjectState::Get().PackageClass;
+    const auto IsPackage = [PackageClass](const UObject* Object)
+    { return PackageClass && Object->GetClass() == PackageClass; };
+    const bool bOuterIsPackage = IsPackage(Outer);
+    const bool bOuterIsTopLevel = !bOuterIsPackage && Outer->GetOuter() && IsPackage(Outer->GetOuter());
+    return Outer->GetPathName() + (bOuterIsTopLevel ? ":" : ".") + Name.ToString();
+}
+
+FString BaseNameOf(const UClass* Class)
+{
+    // Content classes name their objects after the class without its "_C" suffix.
+    FString Name = Class->GetName();
+    if (Class->HasAnyClassFlags(CLASS_Content) && Name.EndsWith("_C", ESearchCase::CaseSensitive))
+        Name = Name.Left(Name.Len() - 2);
+    return Name;
+}
+
+FName MakeUniqueName(UObject* Outer, UClass* Class, FName Requested)
+{
+    FObjectState& State = FObjectState::Get();
+    if (!Requested.IsNone() && !State.ByPath.count(PathOf(Outer, Requested)))
+        return Requested;
+    const FString Base = Requested.IsNone() ? BaseNameOf(Class) : Requested.GetPlainNameString();
+    const FString Key = (Outer ? Outer->GetPathName() : FString()) + "|" + Base;
+    int32& Next = State.NextNameNumber[Key];
+    while (true)
+    {
+        const FName Candidate(FName(Base), ++Next); // internal number N+1 is the suffix "_N"
+        if (!State.ByPath.count(PathOf(Outer, Candidate)))
+            return Candidate;
+    }
+}
+} // namespace
+
+// Friend of UObject: the only code that writes an object's identity.
+class FObjectSystem
+{
+public:
+    static void Register(UObject* Object, const FConstruction& Construction)
+    {
+        FObjectState& State = FObjectState::Get();
+        Object->ClassPrivate = Construction.Class;
+        Object->OuterPrivate = Construction.Outer;
+        Object->NamePrivate = MakeUniqueName(Construction.Outer, Construction.Class, Construction.Name);
+        Object->PathName = PathOf(Construction.Outer, Object->NamePrivate);
+        Object->FlagsPrivate = Construction.Flags;
+        int32 Index;
+        if (!State.FreeSlots.empty())
+        {
+            Index = State.FreeSlots.back();
+            State.FreeSlots.pop_back();
+        }
+        else
+        {
+            Index = static_cast<int32>(State.Items.size());
+            State.Items.emplace_back();
+        }
+        State.Items[Index].Object = Object;
+        State.Items[Index].Serial = State.NextSerial++;
+        Object->InternalIndex = Index;
+        Object->SerialNumber = State.Items[Index].Serial;
+        State.ByPath[Object->PathName] = Object;
+        ++State.LiveCount;
+    }
+
+    /** Bootstrap of the core classes: gives an object made without class and outer its real ones. */
+    static void Rehome(UObject* Object, UClass* Class, UObject* Outer)
+    {
+        FObjectState& State = FObjectState::Get();
+        State.ByPath.erase(Object->PathName);
+        Object->ClassPrivate = Class;
+        Object->OuterPrivate = Outer;
+        Object->PathName = PathOf(Outer, Object->NamePrivate);
+        State.ByPath[Object->PathName] = Object;
+    }
+
+    static void MarkGarbage(UObject* Object)
+    {
+        if (Object->bGarbage || Object->HasAnyFlags(RF_Native))
+            return;
+        Object->bGarbage = true;
+        ++FObjectState::Get().PendingGarbage;
+    }
+
+    static void Collect()
+    {
+        FObjectState& State = FObjectState::Get();
+        if (State.PendingGarbage == 0)
+            return;
+        State.PendingGarbage = 0;
+        // 0 unknown, 1 kept, 2 collected: an object goes when it or any of its outers is garbage.
+        std::vector<int8> Verdict(State.Items.size(), 0);
+        const auto Decide = [&](auto& Self, UObject* Object) -> bool
+        {
+            int8& Known = Verdict[Object->InternalIndex];
+            if (Known == 0)
+            {
+                const bool bCollect =
+                    Object->bGarbage || (Object->OuterPrivate && Self(Self, Object->OuterPrivate));
+                Known = bCollect ? 2 : 1;
+            }
+            return Known == 2;
+        };
+        std::vector<UObject*> Doomed;
+        for (const FObjectItem& Item : State.Items)
+        {
+            if (Item.Object && Decide(Decide, Item.Object))
+                Doomed.push_back(Item.Object);
+        }
+        for (UObject* Object : Doomed)
+        {
+            Object->bGarbage = true;
+            Object->BeginDestroy();
+        }
+        for (UObject* Object : Doomed)
+        {
+            auto Found = State.ByPath.find(Object->PathName);
+            if (Found != State.ByPath.end() && Found->second == Object)
+                State.ByPath.erase(Found);
+            State.Items[Object->InternalIndex] = FObjectItem{};
+            State.FreeSlots.push_back(Object->InternalIndex);
+            --State.LiveCount;
+        }
+        for (UObject* Object : Doomed)
+            delete Object;
+    }
+};
+
+namespace QM::Detail
+{
+void PushConstruction(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
+{
+    FObjectState::Get().ConstructionStack.push_back(FConstruction{Class, Outer, Name, Flags});
+}
+void RehomeObject(UObject* Object, UClass* Class, UObject* Outer)
+{
+    FObjectSystem::Rehome(Object, Class, Outer);
+}
+void SetPackageClass(UClass* Class)
+{
+    FObjectState::Get().PackageClass = Class;
+}
+const TArray<FRegisterCompiledInInfo*>& Records()
+{
+    return FObjectState::Get().Records;
+}
+void AddRecord(FRegisterCompiledInInfo* Record)
+{
+    FObjectState::Get().Records.Add(Record);
+}
+} // namespace QM::Detail
+
+UObject::UObject()
+{
+    FObjectState& State = FObjectState::Get();
+    checkf(!State.ConstructionStack.empty(), "Objects are made with NewObject, never constructed directly.");
+    const FConstruction Construction = State.ConstructionStack.back();
+    State.ConstructionStack.pop_back();
+    FObjectSystem::Register(this, Construction);
+}
+
+UObject::~UObject() = default;
+
+UPackage* UObject::GetPackage() const
+{
+    const UObject* Top = this;
+    while (Top->OuterPrivate)
+        Top = Top->OuterPrivate;
+    return const_cast<UPackage*>(Cast<UPackage>(Top));
+}
+
+bool UObject::IsIn(const UObject* Other) const
+{
+    for (const UObject* Outer = OuterPrivate; Outer; Outer = Outer->OuterPrivate)
+    {
+        if (Outer == Other)
+            return true;
+    }
+    return false;
+}
+
+bool UObject::IsA(const UClass* Class) const
+{
+    return ClassPrivate && ClassPrivate->IsChildOf(Class);
+}
+
+void UObject::MarkAsGarbage()
+{
+    FObjectSystem::MarkGarbage(this);
+}
+
+UWorld* UObject::GetWorld() const
+{
+    return OuterPrivate ? OuterPrivate->GetWorld() : nullptr;
+}
+
+UFunction* UObject::FindFunction(FName Name) const
+{
+    return ClassPrivate ? ClassPrivate->FindFunctionByName(Name) : nullptr;
+}
+
+void UObject::ProcessEvent(UFunction* Function, void* Params)
+{
+    if (!Function)
+        return;
+    if (const auto* Content =
+            ClassPrivate->FindContentImplementation(Function->GetFName(), Function->Signature))
+    {
+        (*Content)(this, Params);
+        return;
+    }
+    if (Function->Native)
+        Function->Native(this, Params);
+}
+
+namespace QM::Detail
+{
+UObject* StaticConstructObject(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
+{
+    checkf(Class && Class->ClassConstructor, "NewObject: the class cannot be constructed.");
+    checkf(!Class->HasAnyClassFlags(CLASS_Abstract), "NewObject: the class is abstract.");
+    FObjectState& State = FObjectState::Get();
+    if (!Outer && Class != UPackage::StaticClass())
+        Outer = GetTransientPackage();
+    State.ConstructionStack.push_back(FConstruction{Class, Outer, Name, Flags});
+    UObject* Object = Class->ClassConstructor();
+    // Content defaults apply from the first content class down to the object's own class.
+    TArray<UClass*> Chain;
+    for (UClass* C = Class; C && C->HasAnyClassFlags(CLASS_Content); C = C->GetSuperClass())
+        Chain.Insert(C, 0);
+    for (UClass* C : Chain)
+    {
+        for (const auto& Override : C->DefaultOverrides)
+            Override(Object);
+    }
+    Object->PostInitProperties();
+    return Object;
+}
+
+UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage)
+{
+    const FObjectState& State = FObjectState::Get();
+    if (Index < 0 || static_cast<size_t>(Index) >= State.Items.size())
+        return nullptr;
+    const FObjectItem& Item = State.Items[Index];
+    if (Item.Serial != Serial || !Item.Object)
+        return nullptr;
+    return bEvenIfGarbage || !Item.Object->IsGarbage() ? Item.Object : nullptr;
+}
+
+std::string DemangledTypeName(const std::type_info& Info)
+{
+    int Status = 0;
+    char* Name = abi::__cxa_demangle(Info.name(), nullptr, nullptr, &Status);
+    std::string Result = Status == 0 && Name ? Name : Info.name();
+    std::free(Name);
+    return Result;
+}
+
+FName FunctionNameFromLiteral(const char* Literal)
+{
+    const FString Text(Literal);
+    const int32 At = Text.Find("::", ESearchCase::CaseSensitive, true);
+    return FName(At == INDEX_NONE ? Text : Text.Mid(At + 2));
+}
+} // namespace QM::Detail
+
+UPackage* GetTransientPackage()
+{
+    static UPackage* Transient = CreatePackage("/Engine/Transient");
+    return Transient;
+}
+
+UPackage* FindPackage(const FString& Name)
+{
+    return Cast<UPackage>(StaticFindObject(UPackage::StaticClass(), Name));
+}
+
+UPackage* CreatePackage(const FString& Name)
+{
+    if (UPackage* Existing = FindPackage(Name))
+        return Existing;
+    FObjectState& State = FObjectState::Get();
+    State.ConstructionStack.push_back(
+        FConstruction{UPackage::StaticClass(), nullptr, FName(Name), RF_Public});
+    return static_cast<UPackage*>(UPackage::StaticClass()->ClassConstructor());
+}
+
+UObject* StaticFindObject(UClass* Class, const FString& Path)
+{
+    const FObjectState& State = FObjectState::Get();
+    const auto Found = State.ByPath.find(Path);
+    if (Found == State.ByPath.end() || Found->second->IsGarbage())
+        return nullptr;
+    return !Class || Found->second->IsA(Class) ? Found->second : nullptr;
+}
+
+UObject* StaticFindObjectInOuter(const UObject* Outer, FName Name)
+{
+    return StaticFindObject(nullptr, PathOf(Outer, Name));
+}
+
+void RegisterAssetFactory(const FString& Path, std::function<UObject*()> Factory)
+{
+    FObjectState::Get().AssetFactories[Path] = std::move(Factory);
+}
+
+UObject* StaticLoadObject(UClass* Class, UObject* /*Outer*/, const FString& Path)
+{
+    if (Path.IsEmpty())
+        return nullptr;
+    UObject* Found = StaticFindObject(nullptr, Path);
+    if (!Found)
+    {
+        FObjectState& State = FObjectState::Get();
+        const auto Factory = State.AssetFactories.find(Path);
+        if (Factory == State.AssetFactories.end())
+            return nullptr;
+        Found = Factory->second();
+    }
+    return Found && (!Class || Found->IsA(Class)) ? Found : nullptr;
+}
+
+void CollectGarbage()
+{
+    FObjectSystem::Collect();
+}
+
+int32 GetNumLiveObjects()
+{
+    return FObjectState::Get().LiveCount;
+}
+
+void ForEachObjectOfClass(const UClass* Class, const std::function<void(UObject*)>& Visit)
+{
+    const FObjectState& State = FObjectState::Get();
+    for (size_t I = 0; I < State.Items.size(); ++I)
+    {
+        UObject* Object = State.Items[I].Object;
+        if (Object && !Object->IsGarbage() && Object->IsA(Class))
+            Visit(Object);
+    }
+}
+
+FString FSoftObjectPath::GetAssetName() const
+{
+    const int32 Dot = Path.Find(".", ESearchCase::CaseSensitive);
+    if (Dot != INDEX_NONE)
+    {
+        FString Asset = Path.Mid(Dot + 1);
+        const int32 Colon = Asset.Find(":", ESearchCase::CaseSensitive);
+        return Colon == INDEX_NONE ? Asset : Asset.Left(Colon);
+    }
+    const int32 Slash = Path.Find("/", ESearchCase::CaseSensitive, true);
+    return Slash == INDEX_NONE ? Path : Path.Mid(Slash + 1);
+}
+
+FString FSoftObjectPath::GetLongPackageName() const
+{
+    const int32 Dot = Path.Find(".", ESearchCase::CaseSensitive);
+    return Dot == INDEX_NONE ? Path : Path.Left(Dot);
+}

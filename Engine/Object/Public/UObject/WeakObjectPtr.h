@@ -1,0 +1,91 @@
+#pragma once
+// TWeakObjectPtr: an object's slot index plus its serial number. It never yields an object that has
+// been deleted or marked as garbage, and costs one array read to resolve.
+//   TWeakObjectPtr<AActor> Weak(Actor);
+//   Actor->Destroy();  Weak.Get() == nullptr;   // at once, before the collection frees it
+
+#include "UObject/Object.h"
+
+#include <functional>
+
+namespace QM::Detail
+{
+/** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). */
+UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage);
+} // namespace QM::Detail
+
+struct FWeakObjectPtr
+{
+    FWeakObjectPtr() = default;
+    FWeakObjectPtr(const UObject* Object)
+    {
+        if (Object)
+        {
+            ObjectIndex = Object->GetUniqueID();
+            ObjectSerialNumber = Object->GetSerialNumber();
+        }
+    }
+    UObject* Get(bool bEvenIfGarbage = false) const
+    {
+        return ObjectSerialNumber == 0
+                   ? nullptr
+                   : QM::Detail::ResolveObjectIndex(ObjectIndex, ObjectSerialNumber, bEvenIfGarbage);
+    }
+    bool IsValid() const { return Get() != nullptr; }
+    /** Set once, and the object is gone. */
+    bool IsStale() const { return ObjectSerialNumber != 0 && !IsValid(); }
+    bool IsExplicitlyNull() const { return ObjectSerialNumber == 0; }
+    void Reset() { *this = FWeakObjectPtr(); }
+    friend bool operator==(const FWeakObjectPtr& A, const FWeakObjectPtr& B)
+    {
+        return A.ObjectIndex == B.ObjectIndex && A.ObjectSerialNumber == B.ObjectSerialNumber;
+    }
+
+    int32 ObjectIndex = INDEX_NONE;
+    int32 ObjectSerialNumber = 0;
+};
+
+template <typename T>
+class TWeakObjectPtr
+{
+public:
+    TWeakObjectPtr() = default;
+    TWeakObjectPtr(std::nullptr_t) {}
+    TWeakObjectPtr(const T* Object) : Weak(Object) {}
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    TWeakObjectPtr(const TWeakObjectPtr<U>& Other) : Weak(Other.GetWeak())
+    {
+    }
+
+    T* Get() const { return static_cast<T*>(Weak.Get()); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return IsValid(); }
+    bool IsValid() const { return Weak.IsValid(); }
+    bool IsStale() const { return Weak.IsStale(); }
+    bool IsExplicitlyNull() const { return Weak.IsExplicitlyNull(); }
+    void Reset() { Weak.Reset(); }
+    const FWeakObjectPtr& GetWeak() const { return Weak; }
+
+    friend bool operator==(const TWeakObjectPtr& A, const TWeakObjectPtr& B) { return A.Weak == B.Weak; }
+    friend bool operator==(const TWeakObjectPtr& A, const T* B) { return A.Get() == B; }
+
+private:
+    FWeakObjectPtr Weak;
+};
+
+template <typename T>
+TWeakObjectPtr<T> MakeWeakObjectPtr(T* Object)
+{
+    return TWeakObjectPtr<T>(Object);
+}
+
+template <typename T>
+struct std::hash<TWeakObjectPtr<T>>
+{
+    size_t operator()(const TWeakObjectPtr<T>& Ptr) const noexcept
+    {
+        return std::hash<int64>()((int64(Ptr.GetWeak().ObjectIndex) << 32) ^
+                                  Ptr.GetWeak().ObjectSerialNumber);
+    }
+};
