@@ -1,1 +1,4 @@
-// Placeholder until the game module lands.
+// The project's primary game module: no logic of its own. It names the project and registers itself.
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, Quillmeres, "Quillmeres")
