@@ -1,0 +1,229 @@
+#pragma once
+// AActor: a thing placed in a level: a tree of scene components under its root, other components, a
+// tick, a network role and a life of spawn, begin play, end play and destroy.
+//   class AMyActor : public AActor { DECLARE_CLASS(AMyActor, AActor) ... };
+//   AMyActor() { Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box")); SetRootComponent(Box); }
+
+#include "CoreUObject.h"
+#include "EngineTypes.h"
+#include "HitResult.h"
+#include "TickFunction.h"
+
+class UActorComponent;
+class USceneComponent;
+class UPrimitiveComponent;
+class UChildActorComponent;
+class ULevel;
+class UWorld;
+
+class AActor : public UObject
+{
+    DECLARE_CLASS(AActor, UObject)
+public:
+    AActor();
+
+    // --- Components ---
+    /** Makes a component of class T inside this actor during construction; owned from the start. */
+    template <typename T>
+    T* CreateDefaultSubobject(FName Name)
+    {
+        return static_cast<T*>(CreateDefaultSubobjectOfClass(T::StaticClass(), Name));
+    }
+    UActorComponent* CreateDefaultSubobjectOfClass(UClass* Class, FName Name);
+
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    /** Makes Component (owned by this actor) the root; false for a component of another actor. */
+    bool SetRootComponent(USceneComponent* NewRootComponent);
+    /** Adds to the owned components (components outered to the actor add themselves); no duplicates. */
+    void AddOwnedComponent(UActorComponent* Component);
+    /** Removes from the owned components only; the component stays registered. */
+    void RemoveOwnedComponent(UActorComponent* Component);
+    /** Owned components in creation order; with child actors, their components follow (recursively). */
+    void GetComponents(TArray<UActorComponent*>& OutComponents, bool bIncludeFromChildActors = false) const;
+    template <typename T>
+    void GetComponents(TArray<T*>& OutComponents, bool bIncludeFromChildActors = false) const
+    {
+        OutComponents.Reset();
+        TArray<UActorComponent*> All;
+        GetComponents(All, bIncludeFromChildActors);
+        for (UActorComponent* Component : All)
+        {
+            if (T* Typed = Cast<T>(Component))
+                OutComponents.Add(Typed);
+        }
+    }
+    const TArray<UActorComponent*>& GetOwnedComponents() const { return OwnedComponents; }
+    /** The first owned component of Class in creation order, or null (also for a null class). */
+    UActorComponent* FindComponentByClass(const UClass* Class) const;
+    template <typename T>
+    T* FindComponentByClass() const
+    {
+        return static_cast<T*>(FindComponentByClass(T::StaticClass()));
+    }
+    UActorComponent* GetComponentByClass(TSubclassOf<UActorComponent> Class) const
+    {
+        return FindComponentByClass(Class.Get());
+    }
+    /** Creates a component of Class, attaches it to the root unless bManualAttachment (it becomes the root
+     *  when there is none), and unless bDeferredFinish registers it, which begins its play when the actor
+     *  plays. Null for a null class. */
+    UActorComponent* AddComponentByClass(TSubclassOf<UActorComponent> Class, bool bManualAttachment,
+                                         const FTransform& RelativeTransform, bool bDeferredFinish);
+    /** Completes a deferred AddComponentByClass. */
+    void FinishAddComponent(UActorComponent* Component, bool bManualAttachment,
+                            const FTransform& RelativeTransform);
+    /** Registers every owned component that is not registered yet (spawn does this). */
+    void RegisterAllComponents();
+    void UnregisterAllComponents();
+
+    // --- Tags ---
+    TArray<FName> Tags;
+    bool ActorHasTag(FName Tag) const { return !Tag.IsNone() && Tags.Contains(Tag); }
+
+    // --- Life cycle ---
+    /** The construction script; runs at spawn (after content defaults), before begin play. */
+    virtual void OnConstruction(const FTransform& /*Transform*/) {}
+    /** Begins play of the actor's components (InitializeComponent ran before); registers the tick. */
+    virtual void BeginPlay();
+    /** Ends play of the components and unregisters the ticks. */
+    virtual void EndPlay(EEndPlayReason::Type EndPlayReason);
+    virtual void Tick(float DeltaSeconds);
+    /** Runs Tick unless the actor is being destroyed (called by the tick function). */
+    void TickActor(float DeltaSeconds, ELevelTick TickType, FActorTickFunction& ThisTickFunction);
+    /** Completes a deferred spawn: OnConstruction, then begin play in a playing world. */
+    void FinishSpawning(const FTransform& Transform);
+    /** Initialises components that want it, then BeginPlay; does nothing when play has begun. */
+    void DispatchBeginPlay();
+    /** EndPlay when play has begun; does nothing otherwise. */
+    void RouteEndPlay(EEndPlayReason::Type EndPlayReason);
+    bool HasActorBegunPlay() const { return BeginPlayState == EBeginPlayState::HasBegunPlay; }
+    bool IsActorBeginningPlay() const { return BeginPlayState == EBeginPlayState::BeginningPlay; }
+    /** Destroys the actor through its world; false when already being destroyed or without a world. */
+    bool Destroy();
+    bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
+
+    // --- Ticking ---
+    FActorTickFunction PrimaryActorTick;
+    void SetActorTickEnabled(bool bEnabled);
+    bool IsActorTickEnabled() const;
+    void SetActorTickInterval(float TickInterval);
+    float GetActorTickInterval() const { return PrimaryActorTick.TickInterval; }
+    /** Makes Prerequisite's tick run first; links only when both actors can tick. */
+    void AddTickPrerequisiteActor(AActor* PrerequisiteActor);
+    void RemoveTickPrerequisiteActor(AActor* PrerequisiteActor);
+    /** Makes the component's tick run first; links only when both can tick. */
+    void AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
+    void RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent);
+
+    // --- Network ---
+    ENetRole GetLocalRole() const { return Role; }
+    ENetRole GetRemoteRole() const { return RemoteRole; }
+    void SetRole(ENetRole InRole) { Role = InRole; }
+    /** The net layer's setter of the remote role. */
+    void SetRemoteRole(ENetRole InRemoteRole) { RemoteRole = InRemoteRole; }
+    void SetAutonomousProxy(bool bInAutonomousProxy);
+    bool HasAuthority() const { return Role == ROLE_Authority; }
+    /** The world's net mode; standalone without a world. */
+    ENetMode GetNetMode() const;
+    bool GetIsReplicated() const { return bReplicates; }
+    /** Switches replication; on the authority the remote role becomes simulated proxy (or none). */
+    void SetReplicates(bool bInReplicates);
+    bool bReplicates = false;
+    bool bOnlyRelevantToOwner = false;
+    bool bAlwaysRelevant = false;
+    float NetCullDistanceSquared = 225000000.0f;
+    AActor* GetOwner() const { return Owner.Get(); }
+    virtual void SetOwner(AActor* NewOwner);
+
+    bool CanBeDamaged() const { return bCanBeDamaged; }
+    void SetCanBeDamaged(bool bInCanBeDamaged) { bCanBeDamaged = bInCanBeDamaged; }
+    bool bCanBeDamaged = true;
+
+    // --- Transform (the root component's; origin and X axis without a root) ---
+    FVector GetActorLocation() const;
+    FRotator GetActorRotation() const;
+    FQuat GetActorQuat() const;
+    FTransform GetActorTransform() const;
+    FVector GetActorScale3D() const;
+    FVector GetActorForwardVector() const;
+    FVector GetActorRightVector() const;
+    FVector GetActorUpVector() const;
+    /** Moves the root (a teleport: bSweep is ignored, OutSweepHitResult reset); false without a root. */
+    bool SetActorLocation(const FVector& NewLocation, bool bSweep = false,
+                          FHitResult* OutSweepHitResult = nullptr,
+                          ETeleportType Teleport = ETeleportType::None);
+    bool SetActorRotation(const FRotator& NewRotation, ETeleportType Teleport = ETeleportType::None);
+    bool SetActorRotation(const FQuat& NewRotation, ETeleportType Teleport = ETeleportType::None);
+    bool SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation,
+                                     bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+                                     ETeleportType Teleport = ETeleportType::None);
+    bool SetActorLocationAndRotation(const FVector& NewLocation, const FQuat& NewRotation,
+                                     bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+                                     ETeleportType Teleport = ETeleportType::None);
+    bool SetActorTransform(const FTransform& NewTransform, bool bSweep = false,
+                           FHitResult* OutSweepHitResult = nullptr,
+                           ETeleportType Teleport = ETeleportType::None);
+    void SetActorScale3D(const FVector& NewScale3D);
+    /** Box around the registered primitives' bounds (colliding ones only when asked); zero origin and
+     *  extent when there is none. */
+    void GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent,
+                        bool bIncludeFromChildActors = false) const;
+    /** The root primitive's physics velocity; zero otherwise. Characters override it. */
+    virtual FVector GetVelocity() const;
+
+    // --- Overlaps ---
+    /** Replaces OutOverlappingActors with the unique actors overlapping any of this actor's primitives,
+     *  of ClassFilter when given. */
+    void GetOverlappingActors(TArray<AActor*>& OutOverlappingActors,
+                              TSubclassOf<AActor> ClassFilter = nullptr) const;
+    /** Recomputes the overlaps of every owned primitive, raising begin/end events when bDoNotifies. */
+    void UpdateOverlaps(bool bDoNotifies = true);
+    bool IsOverlappingActor(const AActor* Other) const;
+
+    // --- Attachment ---
+    /** Attaches the root to Parent's root; false without roots or for a cycle. */
+    bool AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules,
+                       FName SocketName = NAME_None);
+    bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules,
+                           FName SocketName = NAME_None);
+    void DetachFromActor(const FDetachmentTransformRules& DetachmentRules);
+    /** The actor owning the root's parent; null when not attached. */
+    AActor* GetAttachParentActor() const;
+    /** Actors whose roots are attached to this actor's components. */
+    void GetAttachedActors(TArray<AActor*>& OutActors) const;
+    /** The child actor component that spawned this actor, or null. */
+    UChildActorComponent* GetParentComponent() const { return ParentComponent.Get(); }
+    TWeakObjectPtr<UChildActorComponent> ParentComponent;
+
+    // --- Visibility and rendering ---
+    bool IsHidden() const { return bHidden; }
+    void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
+    bool bHidden = false;
+    /** True when any primitive was rendered within Tolerance seconds of the world time. */
+    bool WasRecentlyRendered(float Tolerance = 0.2f) const;
+
+    // --- World ---
+    UWorld* GetWorld() const override;
+    ULevel* GetLevel() const;
+    void BeginDestroy() override;
+
+protected:
+    TObjectPtr<USceneComponent> RootComponent;
+
+private:
+    friend class UWorld;
+    friend class UActorComponent;
+    enum class EBeginPlayState : uint8
+    {
+        HasNotBegunPlay,
+        BeginningPlay,
+        HasBegunPlay
+    };
+
+    TArray<UActorComponent*> OwnedComponents;
+    TWeakObjectPtr<AActor> Owner;
+    ENetRole Role = ROLE_Authority;
+    ENetRole RemoteRole = ROLE_None;
+    EBeginPlayState BeginPlayState = EBeginPlayState::HasNotBegunPlay;
+    bool bActorIsBeingDestroyed = false;
+};

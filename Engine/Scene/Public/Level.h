@@ -1,0 +1,26 @@
+#pragma once
+// ULevel: a collection of actors. The persistent level lives inside its world; a streamed level lives in
+// its own package and joins a world with UWorld::AddLevelToWorld.
+
+#include "CoreUObject.h"
+
+class AActor;
+class UWorld;
+
+class ULevel : public UObject
+{
+    DECLARE_CLASS(ULevel, UObject)
+public:
+    /** Actors of this level in spawn order; destroyed actors leave the list at once. */
+    TArray<AActor*> Actors;
+    /** The world the level belongs to (set at creation for the persistent level, by the streaming code
+     *  for a streamed one); null until then. */
+    UWorld* OwningWorld = nullptr;
+    /** True while the level's actors are in play in OwningWorld (always for the persistent level). */
+    bool bIsVisible = false;
+    /** Offset the streaming code places the level's actors by. */
+    FTransform LevelTransform;
+
+    UWorld* GetWorld() const override { return OwningWorld; }
+    bool IsPersistentLevel() const;
+};
