@@ -1,0 +1,86 @@
+#pragma once
+// USceneRenderer: the renderer of one world, run by the world's render step (UWorld::OnRender).
+//   USceneRenderer* Renderer = USceneRenderer::Get(World);   // made and hooked on first use
+//   World->Tick(DeltaSeconds);   // main views mark what they see, then the queued captures run
+//   Renderer->GetStats().CapturesExecutedThisFrame;
+// Each world has its own renderer (a subsystem of the world), so server and client worlds never share
+// queues or statistics. A scene capture component attaches its world's renderer when it registers.
+
+#include "WorldSubsystem.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Rendering/ConvexVolume.h"
+
+class UPrimitiveComponent;
+class USceneCaptureComponent2D;
+
+/** One main view drawn in a frame: a local player's point of view. */
+struct FSceneViewInfo
+{
+    FVector Location = FVector::ZeroVector;
+    FRotator Rotation = FRotator::ZeroRotator;
+    float FOV = 90.0f;
+    /** Width over height of the viewport. */
+    float AspectRatio = 1.0f;
+    FMatrix ProjectionMatrix;
+    FConvexVolume Frustum;
+};
+
+struct FSceneRendererStats
+{
+    int32 ViewsRenderedThisFrame = 0;
+    int32 CapturesExecutedThisFrame = 0;
+    int64 ViewsRenderedTotal = 0;
+    int64 CapturesExecutedTotal = 0;
+    /** Render steps run so far. */
+    int64 FramesRendered = 0;
+};
+
+class USceneRenderer : public UWorldSubsystem
+{
+    DECLARE_CLASS(USceneRenderer, UWorldSubsystem)
+public:
+    /** Near clip plane distance of every view and capture. */
+    static constexpr float NearClipPlane = 10.0f;
+
+    /** The world's renderer, made and hooked into its render step on first use; null for a null world. */
+    static USceneRenderer* Get(UWorld* World);
+    /** The world's renderer when one was made; null otherwise. */
+    static USceneRenderer* Find(const UWorld* World);
+
+    void Initialize() override;
+    void Deinitialize() override;
+
+    /** The render step: main views first, then the deferred captures in queue order, then the
+     *  every-frame captures not captured already this frame. */
+    void RenderFrame();
+
+    /** Queues Capture for the next render step; false when it is queued already (or null). */
+    bool QueueDeferredCapture(USceneCaptureComponent2D* Capture);
+    bool IsCaptureQueued(const USceneCaptureComponent2D* Capture) const;
+
+    /** Renders Capture into its target now; false (and nothing recorded) without a target or world. */
+    bool ExecuteCapture(USceneCaptureComponent2D* Capture);
+
+    /** Draws View: marks every visible primitive whose bounds touch the frustum as rendered now. */
+    void RenderView(const FSceneViewInfo& View);
+    /** The main views of the world this frame: one per local player with a camera and a viewport. */
+    void GatherMainViews(TArray<FSceneViewInfo>& OutViews) const;
+    /** Views drawn at the last render step. */
+    const TArray<FSceneViewInfo>& GetLastViews() const { return LastViews; }
+
+    const FSceneRendererStats& GetStats() const { return Stats; }
+
+    /** A view with its projection and frustum made from location, rotation, FOV and size. */
+    static FSceneViewInfo MakeView(const FVector& Location, const FRotator& Rotation, float FOV, float Width,
+                                   float Height);
+    /** True when a view of the world draws Primitive at all: registered, visible, not hidden in game. */
+    static bool IsPrimitiveDrawable(const UPrimitiveComponent* Primitive);
+
+private:
+    void OnWorldRender(UWorld* World, float DeltaSeconds);
+
+    TArray<TWeakObjectPtr<USceneCaptureComponent2D>> DeferredCaptures;
+    TArray<FSceneViewInfo> LastViews;
+    FSceneRendererStats Stats;
+    FDelegateHandle RenderHandle;
+};
