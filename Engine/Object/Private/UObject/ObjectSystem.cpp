@@ -259,6 +259,14 @@ void UObject::ProcessEvent(UFunction* Function, void* Params)
 {
     if (!Function)
         return;
+    if (Function->HasAnyFunctionFlags(FUNC_Net))
+    {
+        const int32 Callspace = GetFunctionCallspace(Function);
+        if (Callspace & FunctionCallspace::Remote)
+            CallRemoteFunction(Function, Params);
+        if (!(Callspace & FunctionCallspace::Local))
+            return;
+    }
     if (const auto* Content =
             ClassPrivate->FindContentImplementation(Function->GetFName(), Function->Signature))
     {

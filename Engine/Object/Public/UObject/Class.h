@@ -218,3 +218,16 @@ public:
     /** The registered type named Name (a class, struct, enum or delegate signature), or null. */
     UField* FindType(FName Name) const;
 };
+
+/** Calls the reflected function Name on Object with Args, as content and the network do: a content
+ *  implementation wins, an unimplemented event does nothing, a network function goes where its kind
+ *  says. The function must exist with exactly this signature. */
+template <typename Signature, typename... ArgTypes>
+void CallFunctionByName(UObject* Object, FName Name, ArgTypes&&... Args)
+{
+    UFunction* Function = Object->FindFunction(Name);
+    checkf(Function && Function->Signature == SignatureId<Signature>(),
+           "CallFunctionByName: no function of that name and signature; is it registered in IMPLEMENT_CLASS?");
+    TParamBlock<Signature> Params{std::forward<ArgTypes>(Args)..., {}};
+    Object->ProcessEvent(Function, &Params);
+}

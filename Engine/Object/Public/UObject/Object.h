@@ -11,6 +11,17 @@ class UWorld;
 class UFunction;
 class UPackage;
 
+/** Where a call of a network function runs: nowhere, on the remote machine, here, or both. */
+namespace FunctionCallspace
+{
+enum Type : int32
+{
+    Absorbed = 0,
+    Remote = 1 << 0,
+    Local = 1 << 1,
+};
+} // namespace FunctionCallspace
+
 class UObject
 {
 public:
@@ -77,6 +88,10 @@ public:
     /** Calls Function on this object with Params laid out as the function's parameter block.
      *  A content implementation of the object's class wins; a Blueprint event without one does nothing. */
     virtual void ProcessEvent(UFunction* Function, void* Params);
+    /** For network functions (RPCs): where a call made here runs. Plain objects run everything here. */
+    virtual int32 GetFunctionCallspace(UFunction* Function) { return FunctionCallspace::Local; }
+    /** Sends a network function's call to the remote machine; false when nothing could carry it. */
+    virtual bool CallRemoteFunction(UFunction* Function, void* Params) { return false; }
 
     /** Called after construction and the class's default overrides. */
     virtual void PostInitProperties() {}

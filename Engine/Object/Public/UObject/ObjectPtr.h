@@ -11,7 +11,7 @@ class TObjectPtr
 public:
     TObjectPtr() = default;
     TObjectPtr(std::nullptr_t) {}
-    TObjectPtr(T* Object) : Ptr(Object), Weak(Object) {}
+    TObjectPtr(T* Object) : Ptr(Object), Weak(reinterpret_cast<const UObject*>(Object)) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     TObjectPtr(const TObjectPtr<U>& Other) : TObjectPtr(Other.Get())
     {

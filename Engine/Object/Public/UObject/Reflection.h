@@ -103,6 +103,14 @@ public:
         return *this;
     }
 
+    /** A function whose body is supplied elsewhere (a network function whose body comes later, content). */
+    template <typename Signature>
+    FClassBuilder& Declare(const char* Name, EFunctionFlags Flags, std::initializer_list<const char*> Params = {})
+    {
+        Class->AddFunction(FName(Name), Flags, SignatureId<Signature>(), nullptr, Params, UClass::MakeCopier<Signature>());
+        return *this;
+    }
+
     UClass* Class;
 };
 

@@ -51,14 +51,14 @@ public:
     T* Get() const
     {
         if (UObject* Cached = Weak.Get())
-            return static_cast<T*>(Cached);
+            return QM::Detail::ObjectCast<T>(Cached);
         if (SoftPath.IsNull())
             return nullptr;
         UObject* Found = StaticFindObject(T::StaticClass(), SoftPath.Path);
         if (!Found)
             return nullptr;
         Weak = FWeakObjectPtr(Found);
-        return static_cast<T*>(Found);
+        return QM::Detail::ObjectCast<T>(Found);
     }
     T* operator->() const { return Get(); }
     /** True while the path resolves to a live object. */

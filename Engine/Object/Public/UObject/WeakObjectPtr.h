@@ -10,6 +10,14 @@
 
 namespace QM::Detail
 {
+/** UObject* to T* where T may still be only declared. Every object class derives from UObject alone
+ *  (single inheritance, UObject first), so the object's address is the T's address. */
+template <typename T>
+T* ObjectCast(UObject* Object)
+{
+    return reinterpret_cast<T*>(Object);
+}
+
 /** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). */
 UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage);
 } // namespace QM::Detail
@@ -51,13 +59,13 @@ class TWeakObjectPtr
 public:
     TWeakObjectPtr() = default;
     TWeakObjectPtr(std::nullptr_t) {}
-    TWeakObjectPtr(const T* Object) : Weak(Object) {}
+    TWeakObjectPtr(const T* Object) : Weak(reinterpret_cast<const UObject*>(Object)) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     TWeakObjectPtr(const TWeakObjectPtr<U>& Other) : Weak(Other.GetWeak())
     {
     }
 
-    T* Get() const { return static_cast<T*>(Weak.Get()); }
+    T* Get() const { return QM::Detail::ObjectCast<T>(Weak.Get()); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return IsValid(); }
