@@ -89,9 +89,9 @@ public:
      *  A content implementation of the object's class wins; a Blueprint event without one does nothing. */
     virtual void ProcessEvent(UFunction* Function, void* Params);
     /** For network functions (RPCs): where a call made here runs. Plain objects run everything here. */
-    virtual int32 GetFunctionCallspace(UFunction* Function) { return FunctionCallspace::Local; }
+    virtual int32 GetFunctionCallspace(UFunction* /*Function*/) { return FunctionCallspace::Local; }
     /** Sends a network function's call to the remote machine; false when nothing could carry it. */
-    virtual bool CallRemoteFunction(UFunction* Function, void* Params) { return false; }
+    virtual bool CallRemoteFunction(UFunction* /*Function*/, void* /*Params*/) { return false; }
 
     /** Called after construction and the class's default overrides. */
     virtual void PostInitProperties() {}
