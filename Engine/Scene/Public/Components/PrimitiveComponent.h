@@ -11,12 +11,15 @@
 #include "UObject/DynamicDelegate.h"
 
 class UMaterialInterface;
+class FCollisionScene;
 
 /** One overlapping component (weak: a destroyed one never shows up). */
 struct FOverlapInfo
 {
     TWeakObjectPtr<UPrimitiveComponent> OverlapComponent;
     int32 Item = INDEX_NONE;
+    /** This side was told of the begin, so it will be told of the end: each side sees begin/end alternate. */
+    bool bNotified = false;
     friend bool operator==(const FOverlapInfo& A, const FOverlapInfo& B)
     {
         return A.OverlapComponent == B.OverlapComponent;
@@ -51,8 +54,8 @@ public:
         return Responses.GetResponse(Channel);
     }
     const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return Responses; }
-    /** Applies a named profile (enabled mode, object type, responses); an unknown name changes nothing
-     *  but the name check asserts in development. "Custom" keeps the current settings. */
+    /** Applies a named profile (enabled mode, object type, responses); "Custom" keeps the current settings
+     *  and an unknown name changes nothing (it is reported on stderr). */
     void SetCollisionProfileName(FName InCollisionProfileName, bool bUpdateOverlaps = true);
     FName GetCollisionProfileName() const { return CollisionProfileName; }
     void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
@@ -149,6 +152,10 @@ private:
     void CollisionSettingsChanged(bool bUpdateOverlaps);
     void UpdateOverlapsSelf(bool bDoNotifies);
     void ClearOverlaps(bool bDoNotifies);
+    static void BeginPair(UPrimitiveComponent* A, UPrimitiveComponent* B, bool bDoNotifies);
+    static void EndPair(UPrimitiveComponent* A, UPrimitiveComponent* B, bool bDoNotifies);
+    FOverlapInfo* FindOverlap(const UPrimitiveComponent* Other);
+    FCollisionScene* GetScene() const;
 
     ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
     ECollisionChannel ObjectType = ECC_WorldDynamic;

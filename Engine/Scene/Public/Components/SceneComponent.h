@@ -11,6 +11,7 @@
 #include "UObject/DelegateObjectTraits.h"
 
 struct FHitResult;
+class USceneComponent;
 
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FTransformUpdated, USceneComponent*, EUpdateTransformFlags,
                                        ETeleportType);
@@ -139,7 +140,7 @@ protected:
 
 private:
     void SetWorldTransformInternal(const FTransform& NewWorld, ETeleportType Teleport);
-    void SetRelativeTransformInternal(const FVector& Location, const FRotator& Rotation, const FVector& Scale,
+    void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, const FVector& Scale,
                                       ETeleportType Teleport);
     void PropagateTransform(EUpdateTransformFlags Flags, ETeleportType Teleport);
     void RemoveChild(USceneComponent* Child);
@@ -149,6 +150,7 @@ private:
     TArray<USceneComponent*> AttachChildren;
     FVector RelativeLocation = FVector::ZeroVector;
     FRotator RelativeRotation = FRotator::ZeroRotator;
+    FQuat RelativeRotationQuat = FQuat::Identity; // the exact rotation; RelativeRotation is its rotator
     FVector RelativeScale3D = FVector::OneVector;
     FTransform ComponentToWorld;
 };

@@ -1,0 +1,530 @@
+#include "Actor.h"
+
+#include "Components/ChildActorComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneComponent.h"
+#include "Level.h"
+#include "World.h"
+
+AActor::AActor()
+{
+    PrimaryActorTick.Target = this;
+}
+
+UActorComponent* AActor::CreateDefaultSubobjectOfClass(UClass* Class, FName Name)
+{
+    checkf(Class && Class->IsChildOf(UActorComponent::StaticClass()),
+           "CreateDefaultSubobject needs a component class.");
+    UActorComponent* Component = NewObject<UActorComponent>(this, Class, Name, RF_DefaultSubObject);
+    AddOwnedComponent(Component);
+    return Component;
+}
+
+bool AActor::SetRootComponent(USceneComponent* NewRootComponent)
+{
+    if (NewRootComponent && NewRootComponent->GetOwner() != this)
+        return false;
+    RootComponent = NewRootComponent;
+    return true;
+}
+
+void AActor::AddOwnedComponent(UActorComponent* Component)
+{
+    if (Component && !OwnedComponents.Contains(Component))
+        OwnedComponents.Add(Component);
+}
+
+void AActor::RemoveOwnedComponent(UActorComponent* Component)
+{
+    OwnedComponents.Remove(Component);
+}
+
+void AActor::GetComponents(TArray<UActorComponent*>& OutComponents, bool bIncludeFromChildActors) const
+{
+    OutComponents.Reset();
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (IsValid(Component))
+            OutComponents.Add(Component);
+    }
+    if (!bIncludeFromChildActors)
+        return;
+    const int32 Own = OutComponents.Num();
+    for (int32 Index = 0; Index < Own; ++Index)
+    {
+        UChildActorComponent* ChildComponent = Cast<UChildActorComponent>(OutComponents[Index]);
+        AActor* Child = ChildComponent ? ChildComponent->GetChildActor() : nullptr;
+        if (!Child)
+            continue;
+        TArray<UActorComponent*> ChildComponents;
+        Child->GetComponents(ChildComponents, true);
+        OutComponents.Append(ChildComponents);
+    }
+}
+
+UActorComponent* AActor::FindComponentByClass(const UClass* Class) const
+{
+    if (!Class)
+        return nullptr;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (IsValid(Component) && Component->IsA(Class))
+            return Component;
+    }
+    return nullptr;
+}
+
+UActorComponent* AActor::AddComponentByClass(TSubclassOf<UActorComponent> Class, bool bManualAttachment,
+                                             const FTransform& RelativeTransform, bool bDeferredFinish)
+{
+    if (!Class.Get() || Class->HasAnyClassFlags(CLASS_Abstract))
+        return nullptr;
+    UActorComponent* Component = NewObject<UActorComponent>(this, Class.Get());
+    AddOwnedComponent(Component);
+    if (!bDeferredFinish)
+        FinishAddComponent(Component, bManualAttachment, RelativeTransform);
+    return Component;
+}
+
+void AActor::FinishAddComponent(UActorComponent* Component, bool bManualAttachment,
+                                const FTransform& RelativeTransform)
+{
+    if (!IsValid(Component))
+        return;
+    if (USceneComponent* Scene = Cast<USceneComponent>(Component))
+    {
+        if (!bManualAttachment)
+        {
+            if (!RootComponent)
+                SetRootComponent(Scene);
+            else if (Scene != RootComponent.Get())
+                Scene->SetupAttachment(RootComponent);
+        }
+        Scene->SetRelativeTransform(RelativeTransform);
+    }
+    if (GetWorld() && GetLevel() && GetLevel()->bIsVisible)
+        Component->RegisterComponent();
+}
+
+void AActor::RegisterAllComponents()
+{
+    // Parents register before their children so that children read a settled world transform.
+    const TArray<UActorComponent*> Components = OwnedComponents;
+    if (USceneComponent* Root = RootComponent.Get())
+        Root->RegisterComponent();
+    for (UActorComponent* Component : Components)
+    {
+        if (IsValid(Component) && !Component->IsRegistered() && !bActorIsBeingDestroyed)
+            Component->RegisterComponent();
+    }
+}
+
+void AActor::UnregisterAllComponents()
+{
+    const TArray<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component)
+            Component->UnregisterComponent();
+    }
+}
+
+// --- Life cycle ---
+
+void AActor::FinishSpawning(const FTransform& Transform)
+{
+    OnConstruction(Transform);
+    UWorld* World = GetWorld();
+    ULevel* Level = GetLevel();
+    if (World && World->HasBegunPlay() && Level && Level->bIsVisible && !bActorIsBeingDestroyed)
+        DispatchBeginPlay();
+}
+
+void AActor::DispatchBeginPlay()
+{
+    UWorld* World = GetWorld();
+    if (BeginPlayState != EBeginPlayState::HasNotBegunPlay || bActorIsBeingDestroyed || !World)
+        return;
+    BeginPlayState = EBeginPlayState::BeginningPlay;
+    const TArray<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (IsValid(Component) && Component->IsRegistered() && Component->bWantsInitializeComponent &&
+            !Component->HasBeenInitialized())
+            Component->InitializeComponent();
+    }
+    BeginPlay();
+    if (BeginPlayState == EBeginPlayState::BeginningPlay)
+        BeginPlayState = EBeginPlayState::HasBegunPlay;
+}
+
+void AActor::BeginPlay()
+{
+    PrimaryActorTick.RegisterTickFunction(GetWorld());
+    // Components added while this runs begin play as they register; the index loop sees them too.
+    for (int32 Index = 0; Index < OwnedComponents.Num(); ++Index)
+    {
+        UActorComponent* Component = OwnedComponents[Index];
+        if (bActorIsBeingDestroyed)
+            break;
+        if (IsValid(Component) && Component->IsRegistered() && !Component->HasBegunPlay())
+        {
+            if (Component->bWantsInitializeComponent && !Component->HasBeenInitialized())
+                Component->InitializeComponent();
+            Component->BeginPlay();
+        }
+    }
+    TParamBlock<void()> Params{};
+    ProcessEvent(FindFunction(FName("ReceiveBeginPlay")), &Params);
+}
+
+void AActor::RouteEndPlay(EEndPlayReason::Type EndPlayReason)
+{
+    if (BeginPlayState == EBeginPlayState::HasNotBegunPlay)
+        return;
+    EndPlay(EndPlayReason);
+    BeginPlayState = EBeginPlayState::HasNotBegunPlay;
+}
+
+void AActor::EndPlay(EEndPlayReason::Type EndPlayReason)
+{
+    TParamBlock<void(EEndPlayReason::Type)> Params{EndPlayReason, {}};
+    ProcessEvent(FindFunction(FName("ReceiveEndPlay")), &Params);
+    PrimaryActorTick.UnRegisterTickFunction();
+    const TArray<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        if (Component && Component->HasBegunPlay())
+            Component->EndPlay(EndPlayReason);
+    }
+}
+
+void AActor::Tick(float DeltaSeconds)
+{
+    TParamBlock<void(float)> Params{DeltaSeconds, {}};
+    ProcessEvent(FindFunction(FName("ReceiveTick")), &Params);
+}
+
+void AActor::TickActor(float DeltaSeconds, ELevelTick /*TickType*/, FActorTickFunction& /*ThisTickFunction*/)
+{
+    if (!bActorIsBeingDestroyed)
+        Tick(DeltaSeconds);
+}
+
+bool AActor::Destroy()
+{
+    UWorld* World = GetWorld();
+    return World && World->DestroyActor(this);
+}
+
+void AActor::BeginDestroy()
+{
+    PrimaryActorTick.UnRegisterTickFunction();
+}
+
+// --- Ticking ---
+
+void AActor::SetActorTickEnabled(bool bEnabled)
+{
+    if (PrimaryActorTick.bCanEverTick)
+        PrimaryActorTick.SetTickFunctionEnable(bEnabled);
+}
+
+bool AActor::IsActorTickEnabled() const
+{
+    return PrimaryActorTick.bCanEverTick && PrimaryActorTick.IsTickFunctionEnabled();
+}
+
+void AActor::SetActorTickInterval(float TickInterval)
+{
+    PrimaryActorTick.TickInterval = TickInterval;
+}
+
+void AActor::AddTickPrerequisiteActor(AActor* PrerequisiteActor)
+{
+    if (PrerequisiteActor && PrerequisiteActor != this && PrimaryActorTick.bCanEverTick &&
+        PrerequisiteActor->PrimaryActorTick.bCanEverTick)
+        PrimaryActorTick.AddPrerequisite(PrerequisiteActor, PrerequisiteActor->PrimaryActorTick);
+}
+
+void AActor::RemoveTickPrerequisiteActor(AActor* PrerequisiteActor)
+{
+    if (PrerequisiteActor)
+        PrimaryActorTick.RemovePrerequisite(PrerequisiteActor, PrerequisiteActor->PrimaryActorTick);
+}
+
+void AActor::AddTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
+{
+    if (PrerequisiteComponent && PrimaryActorTick.bCanEverTick &&
+        PrerequisiteComponent->PrimaryComponentTick.bCanEverTick)
+        PrimaryActorTick.AddPrerequisite(PrerequisiteComponent, PrerequisiteComponent->PrimaryComponentTick);
+}
+
+void AActor::RemoveTickPrerequisiteComponent(UActorComponent* PrerequisiteComponent)
+{
+    if (PrerequisiteComponent)
+        PrimaryActorTick.RemovePrerequisite(PrerequisiteComponent,
+                                            PrerequisiteComponent->PrimaryComponentTick);
+}
+
+// --- Network ---
+
+void AActor::SetAutonomousProxy(bool bInAutonomousProxy)
+{
+    if (bReplicates && HasAuthority())
+        RemoteRole = bInAutonomousProxy ? ROLE_AutonomousProxy : ROLE_SimulatedProxy;
+}
+
+ENetMode AActor::GetNetMode() const
+{
+    UWorld* World = GetWorld();
+    return World ? World->GetNetMode() : NM_Standalone;
+}
+
+void AActor::SetReplicates(bool bInReplicates)
+{
+    bReplicates = bInReplicates;
+    if (HasAuthority())
+        RemoteRole = bInReplicates ? (RemoteRole == ROLE_None ? ROLE_SimulatedProxy : RemoteRole) : ROLE_None;
+}
+
+void AActor::SetOwner(AActor* NewOwner)
+{
+    checkf(NewOwner != this, "An actor cannot own itself.");
+    Owner = NewOwner;
+}
+
+// --- Transform ---
+
+FVector AActor::GetActorLocation() const
+{
+    return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector;
+}
+FRotator AActor::GetActorRotation() const
+{
+    return RootComponent ? RootComponent->GetComponentRotation() : FRotator::ZeroRotator;
+}
+FQuat AActor::GetActorQuat() const
+{
+    return RootComponent ? RootComponent->GetComponentQuat() : FQuat::Identity;
+}
+FTransform AActor::GetActorTransform() const
+{
+    return RootComponent ? RootComponent->GetComponentTransform() : FTransform::Identity;
+}
+FVector AActor::GetActorScale3D() const
+{
+    return RootComponent ? RootComponent->GetComponentScale() : FVector::OneVector;
+}
+FVector AActor::GetActorForwardVector() const
+{
+    return RootComponent ? RootComponent->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+}
+FVector AActor::GetActorRightVector() const
+{
+    return RootComponent ? RootComponent->GetRightVector() : FVector(0.0, 1.0, 0.0);
+}
+FVector AActor::GetActorUpVector() const
+{
+    return RootComponent ? RootComponent->GetUpVector() : FVector(0.0, 0.0, 1.0);
+}
+
+bool AActor::SetActorLocation(const FVector& NewLocation, bool bSweep, FHitResult* OutSweepHitResult,
+                              ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldLocation(NewLocation, bSweep, OutSweepHitResult, Teleport);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FRotator& NewRotation, ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldRotation(NewRotation, false, nullptr, Teleport);
+    return true;
+}
+
+bool AActor::SetActorRotation(const FQuat& NewRotation, ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldRotation(NewRotation, false, nullptr, Teleport);
+    return true;
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& NewLocation, const FRotator& NewRotation, bool bSweep,
+                                         FHitResult* OutSweepHitResult, ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldLocationAndRotation(NewLocation, NewRotation, bSweep, OutSweepHitResult, Teleport);
+    return true;
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& NewLocation, const FQuat& NewRotation, bool bSweep,
+                                         FHitResult* OutSweepHitResult, ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldLocationAndRotation(NewLocation, NewRotation, bSweep, OutSweepHitResult, Teleport);
+    return true;
+}
+
+bool AActor::SetActorTransform(const FTransform& NewTransform, bool bSweep, FHitResult* OutSweepHitResult,
+                               ETeleportType Teleport)
+{
+    if (!RootComponent)
+        return false;
+    RootComponent->SetWorldTransform(NewTransform, bSweep, OutSweepHitResult, Teleport);
+    return true;
+}
+
+void AActor::SetActorScale3D(const FVector& NewScale3D)
+{
+    if (RootComponent)
+        RootComponent->SetWorldScale3D(NewScale3D);
+}
+
+void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent,
+                            bool bIncludeFromChildActors) const
+{
+    FBox Box;
+    TArray<UActorComponent*> Components;
+    GetComponents(Components, bIncludeFromChildActors);
+    for (UActorComponent* Component : Components)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (!Primitive || !Primitive->IsRegistered())
+            continue;
+        if (bOnlyCollidingComponents && !Primitive->IsCollisionEnabled())
+            continue;
+        Box += Primitive->Bounds.GetBox();
+    }
+    if (Box.IsValid)
+    {
+        Box.GetCenterAndExtents(OutOrigin, OutBoxExtent);
+        return;
+    }
+    OutOrigin = FVector::ZeroVector;
+    OutBoxExtent = FVector::ZeroVector;
+}
+
+FVector AActor::GetVelocity() const
+{
+    const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(RootComponent.Get());
+    return Primitive ? Primitive->GetPhysicsLinearVelocity() : FVector::ZeroVector;
+}
+
+// --- Overlaps ---
+
+void AActor::GetOverlappingActors(TArray<AActor*>& OutOverlappingActors,
+                                  TSubclassOf<AActor> ClassFilter) const
+{
+    OutOverlappingActors.Reset();
+    TArray<AActor*> ComponentActors;
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (!IsValid(Primitive))
+            continue;
+        Primitive->GetOverlappingActors(ComponentActors, ClassFilter);
+        for (AActor* Other : ComponentActors)
+        {
+            if (Other != this)
+                OutOverlappingActors.AddUnique(Other);
+        }
+    }
+}
+
+void AActor::UpdateOverlaps(bool bDoNotifies)
+{
+    const TArray<UActorComponent*> Components = OwnedComponents;
+    for (UActorComponent* Component : Components)
+    {
+        UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (IsValid(Primitive) && !bActorIsBeingDestroyed)
+            Primitive->UpdateOverlaps(bDoNotifies);
+    }
+}
+
+bool AActor::IsOverlappingActor(const AActor* Other) const
+{
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (IsValid(Primitive) && Primitive->IsOverlappingActor(Other))
+            return true;
+    }
+    return false;
+}
+
+// --- Attachment ---
+
+bool AActor::AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules,
+                           FName SocketName)
+{
+    if (!ParentActor || !RootComponent || !ParentActor->GetRootComponent())
+        return false;
+    return RootComponent->AttachToComponent(ParentActor->GetRootComponent(), AttachmentRules, SocketName);
+}
+
+bool AActor::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules,
+                               FName SocketName)
+{
+    return RootComponent && Parent && RootComponent->AttachToComponent(Parent, AttachmentRules, SocketName);
+}
+
+void AActor::DetachFromActor(const FDetachmentTransformRules& DetachmentRules)
+{
+    if (RootComponent)
+        RootComponent->DetachFromComponent(DetachmentRules);
+}
+
+AActor* AActor::GetAttachParentActor() const
+{
+    const USceneComponent* Parent = RootComponent ? RootComponent->GetAttachParent() : nullptr;
+    return Parent ? Parent->GetOwner() : nullptr;
+}
+
+void AActor::GetAttachedActors(TArray<AActor*>& OutActors) const
+{
+    OutActors.Reset();
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        const USceneComponent* Scene = Cast<USceneComponent>(Component);
+        if (!Scene)
+            continue;
+        for (USceneComponent* Child : Scene->GetAttachChildren())
+        {
+            AActor* ChildOwner = Child ? Child->GetOwner() : nullptr;
+            if (ChildOwner && ChildOwner != this && ChildOwner->GetRootComponent() == Child)
+                OutActors.AddUnique(ChildOwner);
+        }
+    }
+}
+
+// --- Rendering and world ---
+
+bool AActor::WasRecentlyRendered(float Tolerance) const
+{
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (IsValid(Primitive) && Primitive->WasRecentlyRendered(Tolerance))
+            return true;
+    }
+    return false;
+}
+
+UWorld* AActor::GetWorld() const
+{
+    ULevel* Level = GetLevel();
+    return Level ? Level->OwningWorld : nullptr;
+}
+
+ULevel* AActor::GetLevel() const
+{
+    return GetTypedOuter<ULevel>();
+}
