@@ -22,7 +22,10 @@ public:
     FName(const char* Text);
     FName(const FString& Text) : FName(*Text) {}
     /** A name with an explicit internal number: 0 is no suffix, N+1 is the suffix "_N". */
-    FName(const FName& Base, int32 InNumber) : ComparisonIndex(Base.ComparisonIndex), DisplayIndex(Base.DisplayIndex), Number(InNumber) {}
+    FName(const FName& Base, int32 InNumber)
+        : ComparisonIndex(Base.ComparisonIndex), DisplayIndex(Base.DisplayIndex), Number(InNumber)
+    {
+    }
 
     bool IsNone() const { return ComparisonIndex == 0 && Number == NAME_NO_NUMBER; }
     FString ToString() const;

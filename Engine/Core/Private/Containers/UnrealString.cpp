@@ -7,7 +7,10 @@
 
 namespace
 {
-char Lower(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
+char Lower(char C)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+}
 
 bool CharsEqual(char A, char B, ESearchCase Case)
 {
@@ -52,7 +55,10 @@ bool FString::EndsWith(const FString& Suffix, ESearchCase Case) const
     return Suffix.Len() <= Len() && Right(Suffix.Len()).Equals(Suffix, Case);
 }
 
-bool FString::Contains(const FString& Part, ESearchCase Case) const { return Find(Part, Case) != INDEX_NONE; }
+bool FString::Contains(const FString& Part, ESearchCase Case) const
+{
+    return Find(Part, Case) != INDEX_NONE;
+}
 
 int32 FString::Find(const FString& Part, ESearchCase Case, bool bFromEnd) const
 {
@@ -218,7 +224,8 @@ FString FString::Format(const FString& Pattern, const TArray<FString>& Args)
             if (Close != std::string::npos && Close > I + 1)
             {
                 const std::string Field = In.substr(I + 1, Close - I - 1);
-                if (std::all_of(Field.begin(), Field.end(), [](char C) { return std::isdigit(static_cast<unsigned char>(C)); }) &&
+                if (std::all_of(Field.begin(), Field.end(),
+                                [](char C) { return std::isdigit(static_cast<unsigned char>(C)); }) &&
                     Field.size() < 9)
                 {
                     const int32 ArgIndex = std::stoi(Field);

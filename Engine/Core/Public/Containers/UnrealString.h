@@ -69,9 +69,18 @@ public:
     friend FString operator/(const FString& A, const FString& B);
 
     /** Case-insensitive, as engine strings compare. */
-    friend bool operator==(const FString& A, const FString& B) { return A.Equals(B, ESearchCase::IgnoreCase); }
-    friend bool operator==(const FString& A, const char* B) { return A.Equals(FString(B), ESearchCase::IgnoreCase); }
-    friend bool operator<(const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; }
+    friend bool operator==(const FString& A, const FString& B)
+    {
+        return A.Equals(B, ESearchCase::IgnoreCase);
+    }
+    friend bool operator==(const FString& A, const char* B)
+    {
+        return A.Equals(FString(B), ESearchCase::IgnoreCase);
+    }
+    friend bool operator<(const FString& A, const FString& B)
+    {
+        return A.Compare(B, ESearchCase::IgnoreCase) < 0;
+    }
 
     static FString FromInt(int64 Value) { return FString(std::to_string(Value)); }
     /** A float as the engine prints it: shortest form with at least one decimal ("1.0", "0.25"). */

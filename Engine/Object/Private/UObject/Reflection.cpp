@@ -357,7 +357,7 @@ void ProcessNewlyLoadedObjects()
         UPackage* Package = CreatePackage(Record->PackageName);
         Package->SetFlags(RF_Native);
         Package->PackageFlags |= UPackage::PKG_CompiledIn;
-        FCompiledInTypes Types(Package);
+        FCompiledInTypes Types(Package, &Record->Types);
         Record->Register(Types);
     }
 }

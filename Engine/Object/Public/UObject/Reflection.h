@@ -181,7 +181,10 @@ UEnum* StaticEnum();
 class FCompiledInTypes
 {
 public:
-    explicit FCompiledInTypes(UPackage* InPackage) : Package(InPackage) {}
+    explicit FCompiledInTypes(UPackage* InPackage, TArray<UField*>* InRecordTypes = nullptr)
+        : Package(InPackage), RecordTypes(InRecordTypes)
+    {
+    }
 
     template <typename T>
     void Class()
@@ -207,6 +210,7 @@ public:
     void Add(UField* Type);
 
     UPackage* Package;
+    TArray<UField*>* RecordTypes; // the processing record's list of types, when there is one
 };
 
 /** A registration record: made by a static initialiser, processed at engine start in record order. */
@@ -220,6 +224,8 @@ public:
     const char* HeaderName;
     void (*Register)(FCompiledInTypes&);
     bool bProcessed = false;
+    /** The types this record added, in order, once processed. */
+    TArray<UField*> Types;
 };
 
 /** Processes the records not processed yet, in the order they were made. */
