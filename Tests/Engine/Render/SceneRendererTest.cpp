@@ -1,0 +1,182 @@
+#include "RenderTestWorld.h"
+
+#include <cmath>
+
+using namespace QM::RenderTests;
+
+namespace
+{
+using SceneRendererTest = FRenderWorldTest;
+
+struct FPlacement
+{
+    const char* What;
+    FVector Location;
+    FVector Extent;
+    bool bSeen;
+};
+} // namespace
+
+TEST_F(SceneRendererTest, PlayerViewMarksWhatItSeesAsRecentlyRendered)
+{
+    // Camera at the origin looking along +X with a 90 degree field of view on a 16:9 viewport.
+    PlaceCamera(FVector(0.0, 0.0, 0.0));
+    const FPlacement Placements[] = {
+        {"in front", FVector(500, 0, 0), FVector(32), true},
+        {"behind", FVector(-500, 0, 0), FVector(32), false},
+        {"far away in front: no far plane", FVector(1.0e6, 0, 0), FVector(32), true},
+        {"beside, outside the side plane", FVector(500, 700, 0), FVector(32), false},
+        {"beside, overlapping the side plane", FVector(500, 520, 0), FVector(32), true},
+        {"above, outside the narrower top plane", FVector(500, 0, 400), FVector(32), false},
+        {"nearer than the near clip plane", FVector(4, 0, 0), FVector(2), false},
+    };
+    TArray<UBoxComponent*> Boxes;
+    for (const FPlacement& P : Placements)
+        Boxes.Add(SpawnBox(P.Location, P.Extent));
+    UBoxComponent* Hidden = SpawnBox(FVector(500, 0, 100));
+    Hidden->SetHiddenInGame(true);
+
+    World->Tick(Frame);
+    for (int32 I = 0; I < Boxes.Num(); ++I)
+    {
+        EXPECT_EQ(Boxes[I]->WasRecentlyRendered(0.1f), Placements[I].bSeen) << Placements[I].What;
+        EXPECT_EQ(Boxes[I]->GetOwner()->WasRecentlyRendered(0.1f), Placements[I].bSeen) << Placements[I].What;
+    }
+    EXPECT_FALSE(Hidden->WasRecentlyRendered(0.1f)) << "hidden in game";
+    EXPECT_FLOAT_EQ(Boxes[0]->LastRenderTime, float(World->TimeSeconds));
+
+    const USceneRenderer* Renderer = USceneRenderer::Find(World);
+    ASSERT_NE(Renderer, nullptr);
+    EXPECT_EQ(Renderer->GetStats().ViewsRenderedThisFrame, 1) << "one local player, one view";
+
+    // Turned round, the camera sees the box behind it, and the one in front ages out of the tolerance.
+    PlaceCamera(FVector(0.0, 0.0, 0.0), FRotator(0.0, 180.0, 0.0));
+    for (int32 Frames = 0; Frames < 10; ++Frames)
+        World->Tick(Frame);
+    EXPECT_TRUE(Boxes[1]->WasRecentlyRendered(0.1f));
+    EXPECT_FALSE(Boxes[0]->WasRecentlyRendered(0.1f));
+    EXPECT_TRUE(Boxes[0]->WasRecentlyRendered(1.0f)) << "rendered 10 frames ago";
+}
+
+TEST_F(SceneRendererTest, DeferredCaptureRecordsItsViewAtTheNextRenderStepAndSkipsHiddenPrimitives)
+{
+    UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 800, 400);
+    USceneCaptureComponent2D* Capture = SpawnCapture(FVector(0, 0, 100), FRotator(0, 90, 0), Target);
+    Capture->FOVAngle = 60.0f;
+    Capture->bEnableClipPlane = true;
+    Capture->ClipPlaneBase = FVector(0, 300, 0);
+    Capture->ClipPlaneNormal = FVector(0, 1, 0);
+
+    UBoxComponent* Seen = SpawnBox(FVector(0, 500, 100));
+    UBoxComponent* PortalMesh = SpawnBox(FVector(0, 600, 100));
+    PortalMesh->SetHiddenInSceneCapture(true);
+    UBoxComponent* CutAway = SpawnBox(FVector(0, 200, 100)); // in view, wholly behind the clip plane
+    UBoxComponent* Straddling = SpawnBox(FVector(0, 290, 100));
+    UBoxComponent* Behind = SpawnBox(FVector(0, -500, 100));
+    UBoxComponent* Listed = SpawnBox(FVector(50, 700, 100));
+    Capture->HideComponent(Listed);
+
+    Capture->CaptureSceneDeferred();
+    Capture->CaptureSceneDeferred(); // asked twice in a frame: captured once
+    EXPECT_EQ(Target->CaptureCount, 0) << "deferred: nothing until the render step";
+    World->Tick(Frame);
+
+    ASSERT_EQ(Target->CaptureCount, 1);
+    const FRenderTargetCapture& Shot = Target->LastCapture;
+    EXPECT_EQ(Shot.CaptureComponent.Get(), Capture);
+    EXPECT_TRUE(Shot.ViewLocation.Equals(FVector(0, 0, 100)));
+    EXPECT_TRUE(Shot.ViewRotation.Equals(FRotator(0, 90, 0)));
+    EXPECT_FLOAT_EQ(Shot.FOVAngle, 60.0f);
+    EXPECT_TRUE(Shot.bClipPlaneEnabled);
+    EXPECT_EQ(Shot.ClipPlaneBase, FVector(0, 300, 0));
+    EXPECT_EQ(Shot.ClipPlaneNormal, FVector(0, 1, 0));
+    EXPECT_FALSE(Shot.bUsedCustomProjection);
+    // Perspective from the field of view and the target's 2:1 size: X scale 1/tan(30), Y twice that.
+    const double XScale = 1.0 / std::tan(FMath::DegreesToRadians(30.0));
+    EXPECT_NEAR(Shot.ProjectionMatrix.M[0][0], XScale, 1e-6);
+    EXPECT_NEAR(Shot.ProjectionMatrix.M[1][1], XScale * 2.0, 1e-6);
+    EXPECT_NEAR(Shot.ProjectionMatrix.M[3][2], USceneRenderer::NearClipPlane, 1e-6) << "reversed Z, near 10";
+    EXPECT_DOUBLE_EQ(Shot.WorldTimeSeconds, World->TimeSeconds);
+    EXPECT_EQ(Shot.FrameNumber, World->FrameCounter);
+
+    EXPECT_TRUE(Shot.WasDrawn(Seen));
+    EXPECT_TRUE(Shot.WasDrawn(Straddling)) << "only primitives wholly behind the plane are cut";
+    EXPECT_FALSE(Shot.WasDrawn(PortalMesh)) << "hidden in scene capture";
+    EXPECT_FALSE(Shot.WasDrawn(CutAway));
+    EXPECT_FALSE(Shot.WasDrawn(Behind));
+    EXPECT_FALSE(Shot.WasDrawn(Listed));
+    EXPECT_FALSE(Seen->WasRecentlyRendered(0.1f)) << "captures do not count as the player seeing it";
+    EXPECT_EQ(USceneRenderer::Find(World)->GetStats().CapturesExecutedThisFrame, 1);
+
+    // A custom projection is used as given; without a new request nothing is captured again.
+    FMatrix Custom = QM::Render::MakePerspectiveProjection(100.0f, 1920.0f, 1080.0f, 10.0f);
+    Capture->bUseCustomProjectionMatrix = true;
+    Capture->CustomProjectionMatrix = Custom;
+    World->Tick(Frame);
+    EXPECT_EQ(Target->CaptureCount, 1);
+    Capture->CaptureSceneDeferred();
+    World->Tick(Frame);
+    EXPECT_EQ(Target->CaptureCount, 2);
+    EXPECT_TRUE(Target->LastCapture.bUsedCustomProjection);
+    EXPECT_EQ(Target->LastCapture.ProjectionMatrix, Custom);
+}
+
+TEST_F(SceneRendererTest, CaptureWithoutTargetDoesNothing)
+{
+    USceneCaptureComponent2D* Capture = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, nullptr);
+    Capture->bCaptureEveryFrame = true;
+    Capture->CaptureScene();
+    Capture->CaptureSceneDeferred();
+    World->Tick(Frame);
+    EXPECT_EQ(USceneRenderer::Find(World)->GetStats().CapturesExecutedTotal, 0);
+
+    // Given a target later, the same capture works at once.
+    UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
+    Capture->TextureTarget = Target;
+    Capture->bCaptureEveryFrame = false;
+    Capture->CaptureScene();
+    EXPECT_EQ(Target->CaptureCount, 1) << "CaptureScene does not wait for the render step";
+}
+
+TEST_F(SceneRendererTest, EveryFrameAndOnMovementCapturesFollowTheirSettings)
+{
+    UTextureRenderTarget2D* EveryFrameTarget = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
+    UTextureRenderTarget2D* MovingTarget = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
+    USceneCaptureComponent2D* EveryFrame =
+        SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, EveryFrameTarget);
+    USceneCaptureComponent2D* Moving = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, MovingTarget);
+    EveryFrame->bCaptureEveryFrame = true;
+    Moving->bCaptureOnMovement = true;
+
+    for (int32 Frames = 0; Frames < 3; ++Frames)
+        World->Tick(Frame);
+    EXPECT_EQ(EveryFrameTarget->CaptureCount, 3);
+    EXPECT_EQ(MovingTarget->CaptureCount, 0) << "it has not moved";
+
+    EveryFrame->CaptureSceneDeferred(); // queued and every-frame: still once per frame
+    Moving->SetWorldLocation(FVector(100, 0, 0));
+    World->Tick(Frame);
+    EXPECT_EQ(EveryFrameTarget->CaptureCount, 4);
+    EXPECT_EQ(MovingTarget->CaptureCount, 1);
+    EXPECT_TRUE(MovingTarget->LastCapture.ViewLocation.Equals(FVector(100, 0, 0)));
+}
+
+TEST(SceneRendererWorldsTest, EachWorldRunsOnlyItsOwnCaptures)
+{
+    UWorld* Server = UWorld::CreateWorld(EWorldType::Game, FName("RenderServer"));
+    UWorld* Client = UWorld::CreateWorld(EWorldType::Game, FName("RenderClient"));
+    AActor* Actor = Client->SpawnActor<AActor>();
+    USceneCaptureComponent2D* Capture = Cast<USceneCaptureComponent2D>(Actor->AddComponentByClass(
+        USceneCaptureComponent2D::StaticClass(), false, FTransform::Identity, false));
+    Capture->bCaptureEveryFrame = false;
+    Capture->TextureTarget = UKismetRenderingLibrary::CreateRenderTarget2D(Client, 64, 64);
+    Capture->CaptureSceneDeferred();
+
+    Server->Tick(Frame);
+    EXPECT_EQ(Capture->TextureTarget->CaptureCount, 0);
+    EXPECT_EQ(USceneRenderer::Find(Server), nullptr) << "no capture registered there, no renderer made";
+    Client->Tick(Frame);
+    EXPECT_EQ(Capture->TextureTarget->CaptureCount, 1);
+    Server->DestroyWorld();
+    Client->DestroyWorld();
+}
