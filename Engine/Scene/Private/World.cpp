@@ -169,6 +169,12 @@ bool UWorld::DestroyActor(AActor* Actor)
     Actor->UnregisterAllComponents();
     if (ULevel* Level = Actor->GetLevel())
         Level->Actors.Remove(Actor);
+    // Components go with their actor: weak pointers to them read null from now on.
+    for (UActorComponent* Component : Actor->GetOwnedComponents())
+    {
+        if (Component)
+            Component->MarkAsGarbage();
+    }
     Actor->MarkAsGarbage();
     return true;
 }
