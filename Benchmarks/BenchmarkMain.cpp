@@ -1,15 +1,16 @@
-// Starts the engine layer once, then runs every registered benchmark.
-#include "CoreUObject.h"
+// Starts the engine once, then runs every registered benchmark.
+#include "Engine/EngineLoop.h"
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
-    ProcessNewlyLoadedObjects();
+    InitEngine();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ShutdownEngine();
     return 0;
 }

@@ -35,7 +35,8 @@ bool ParseSeconds(const FString& Text, float& Out)
 
 const char* GameUsage()
 {
-    return "usage: quillmeres [--net standalone|listen|dedicated] [--clients N (0-64)] [--seconds S (0-3600]]";
+    return "usage: quillmeres [--net standalone|listen|dedicated] [--clients N (0-64)] [--seconds S "
+           "(0-3600]]";
 }
 
 std::optional<FGameOptions> ParseGameOptions(const TArray<FString>& Args, FString& OutError)
@@ -44,7 +45,8 @@ std::optional<FGameOptions> ParseGameOptions(const TArray<FString>& Args, FStrin
     for (int32 I = 0; I < Args.Num(); ++I)
     {
         const FString& Option = Args[I];
-        const bool bKnown = Option.Equals("--net") || Option.Equals("--clients") || Option.Equals("--seconds");
+        const bool bKnown =
+            Option.Equals("--net") || Option.Equals("--clients") || Option.Equals("--seconds");
         if (!bKnown)
         {
             OutError = "unknown option '" + Option + "'";

@@ -13,10 +13,16 @@ FTransform FlipAxis(const FTransform& Transform, EAxis::Type Axis)
     return FTransform(M);
 }
 
-FVector RightOf(const FTransform& Transform) { return Transform.GetRotation().GetAxisY(); }
+FVector RightOf(const FTransform& Transform)
+{
+    return Transform.GetRotation().GetAxisY();
+}
 
 // Reciprocal of a scale component, or 0 where the component is too small to divide by.
-double SafeReciprocal(double Scale) { return FMath::Abs(Scale) <= UE_SMALL_NUMBER ? 0.0 : 1.0 / Scale; }
+double SafeReciprocal(double Scale)
+{
+    return FMath::Abs(Scale) <= UE_SMALL_NUMBER ? 0.0 : 1.0 / Scale;
+}
 } // namespace
 
 FQuat UprightFrame(const FVector& Right)

@@ -317,7 +317,7 @@ UEnum* MakeEnum(const char* Name, const char* PackageName,
 }
 
 UFunction* MakeDelegateSignature(const char* Name, const char* PackageName, UClass* OwnerClass,
-                                 std::type_index Sig, std::initializer_list<const char*> Params)
+                                 std::type_index Sig, const TArray<const char*>& Params)
 {
     UPackage* Package = CreatePackage(PackageName);
     Package->SetFlags(RF_Native);
@@ -336,6 +336,8 @@ UFunction* MakeDelegateSignature(const char* Name, const char* PackageName, UCla
 void FCompiledInTypes::Add(UField* Type)
 {
     Package->RegisteredTypes.AddUnique(Type);
+    if (RecordTypes)
+        RecordTypes->AddUnique(Type);
 }
 
 FRegisterCompiledInInfo::FRegisterCompiledInInfo(const char* InPackageName, const char* InHeaderName,

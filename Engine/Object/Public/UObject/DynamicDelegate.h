@@ -87,7 +87,11 @@ class TSparseDynamicMulticastDelegate : public TDynamicMulticastDelegate<A...>
     public:                                                                                                  \
         using OwnerClass = TOwner;                                                                           \
         static constexpr const char* PropertyName = #TPropertyName;                                          \
-        static std::initializer_list<const char*> ParamNames() { return ParamNamesList; }                    \
+        static const TArray<const char*>& ParamNames()                                                       \
+        {                                                                                                    \
+            static const TArray<const char*> Names ParamNamesList;                                           \
+            return Names;                                                                                    \
+        }                                                                                                    \
         static UFunction* StaticSignature();                                                                 \
     };
 

@@ -19,7 +19,7 @@ enum EObjectFlags : uint32
     RF_DefaultSubObject = 1u << 4,
     RF_Native = 1u << 5, // native classes, packages of compiled-in types: never collected
 };
-inline EObjectFlags operator|(EObjectFlags A, EObjectFlags B)
+constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B)
 {
     return EObjectFlags(uint32(A) | uint32(B));
 }
@@ -32,7 +32,7 @@ enum EClassFlags : uint32
     CLASS_Content = 1u << 2, // made at run time from content ("Blueprint" classes)
     CLASS_MinimalAPI = 1u << 3,
 };
-inline EClassFlags operator|(EClassFlags A, EClassFlags B)
+constexpr EClassFlags operator|(EClassFlags A, EClassFlags B)
 {
     return EClassFlags(uint32(A) | uint32(B));
 }
@@ -62,7 +62,7 @@ enum EPropertyFlags : uint64
         CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly,
     CPF_VisibleAnywhere_BlueprintReadWrite = CPF_Edit | CPF_EditConst | CPF_BlueprintVisible,
 };
-inline EPropertyFlags operator|(EPropertyFlags A, EPropertyFlags B)
+constexpr EPropertyFlags operator|(EPropertyFlags A, EPropertyFlags B)
 {
     return EPropertyFlags(uint64(A) | uint64(B));
 }
@@ -91,7 +91,7 @@ enum EFunctionFlags : uint32
     FUNC_Const = 1u << 18,
     FUNC_HasDefaults = 1u << 19,
 };
-inline EFunctionFlags operator|(EFunctionFlags A, EFunctionFlags B)
+constexpr EFunctionFlags operator|(EFunctionFlags A, EFunctionFlags B)
 {
     return EFunctionFlags(uint32(A) | uint32(B));
 }

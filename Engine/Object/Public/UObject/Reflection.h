@@ -143,7 +143,7 @@ UScriptStruct* MakeScriptStruct(const char* Name, const char* PackageName, size_
 UEnum* MakeEnum(const char* Name, const char* PackageName,
                 std::initializer_list<std::pair<const char*, int64>> Entries);
 UFunction* MakeDelegateSignature(const char* Name, const char* PackageName, UClass* OwnerClass,
-                                 std::type_index Sig, std::initializer_list<const char*> Params);
+                                 std::type_index Sig, const TArray<const char*>& Params);
 } // namespace QM::Detail
 
 /** Declares StaticStruct() inside a reflected struct. */

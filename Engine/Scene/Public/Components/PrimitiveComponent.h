@@ -135,6 +135,10 @@ public:
     bool IsSimulatingPhysics(FName /*BoneName*/ = NAME_None) const { return bSimulatePhysics; }
     /** Adds gravity (world Z, -980 units/s^2) to a simulated body; off by default to keep moves exact. */
     bool bEnableGravity = false;
+    /** Continuous collision detection for fast bodies; the simulated bodies here move in small steps
+     *  anyway, so the flag is kept for content and has no further effect. */
+    bool bUseCCD = false;
+    void SetUseCCD(bool bInUseCCD, FName /*BoneName*/ = NAME_None) { bUseCCD = bInUseCCD; }
 
     void BeginDestroy() override;
 

@@ -1,0 +1,347 @@
+// The portal's view capture: binding the local player's components, the one-time rendering set-up,
+// the facing test, the cover fade, the throttled capture requests and the capture's placement.
+#include "Camera/PlayerCameraManager.h"
+#include "Components/BoxComponent.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Kismet/KismetMaterialLibrary.h"
+#include "Level.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "QM_ConsoleVariables.h"
+#include "QM_PortalActor.h"
+#include "QM_PortalCameraManagerComponent.h"
+#include "QM_PortalNetPlayerComponent.h"
+#include "QM_PortalPlayerComponent.h"
+#include "Quillmere.h"
+#include "WorldPartition/WorldPartition.h"
+#include "WorldPartition/WorldPartitionStreamingSourceComponent.h"
+#include "World.h"
+
+namespace
+{
+constexpr float ViewDirectionLimit = 0.45f;
+constexpr double NormalisingLimit = 1e-8;
+constexpr float RecentRenderTolerance = 0.1f;
+constexpr double ClipPlaneSetback = 2.0;
+const FName RenderTextureParameter("RenderTexture");
+const FName OpacityParameter("Opacity");
+
+bool IsUsable(const UTextureRenderTarget2D* Target)
+{
+    return IsValid(Target);
+}
+
+// The dynamic instance of a mesh's material 0: the material itself when it already is one.
+UMaterialInstanceDynamic* MakeDynamicMaterial(UStaticMeshComponent* Mesh, UWorld* World, bool bIsCover)
+{
+    if (!Mesh)
+        return nullptr;
+    UMaterialInterface* Material = Mesh->GetMaterial(0);
+    if (UMaterialInstanceDynamic* Existing = Cast<UMaterialInstanceDynamic>(Material))
+        return Existing;
+    UMaterialInstanceDynamic* Made = UKismetMaterialLibrary::CreateDynamicMaterialInstance(
+        World ? World->PersistentLevel : nullptr, Material);
+    if (!Made)
+        return nullptr;
+    if (bIsCover)
+        Made->SetScalarParameterValue(OpacityParameter, 1.0f);
+    Mesh->SetMaterial(0, Made);
+    return Made;
+}
+
+// Capture interval by distance band; below 300 units a capture may follow on every tick.
+float CaptureInterval(float Distance)
+{
+    if (Distance < 700.0f)
+        return 0.005f;
+    if (Distance < 1000.0f)
+        return 0.01f;
+    if (Distance < 1500.0f)
+        return 0.0125f;
+    if (Distance < 2000.0f)
+        return 0.015f;
+    return 0.08f;
+}
+} // namespace
+
+void AQM_PortalActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    if (!IsPortalLogicNetMode(this))
+        return;
+    BindLocalPlayerComponents();
+    AQM_PortalHub* Hub = PortalHub.Get();
+    AQM_PortalActor* Target = TargetPortal.Get();
+    if (!Hub || !UGameplayStatics::GetPlayerCharacter(this, 0) || !Target)
+        return;
+    if (!bRenderingInitialised)
+    {
+        InitPortalRendering();
+        return;
+    }
+    const UWorld* World = GetWorld();
+    if (!World || !World->IsGameWorld())
+        return;
+
+    if (Hub->DynamicallySetNetRelevance)
+    {
+        if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this))
+        {
+            const AActor* NetOwner = Net->GetOwner();
+            const FVector OwnerLocation = NetOwner ? NetOwner->GetActorLocation() : FVector::ZeroVector;
+            Net->SetPortalRelevant(this, FVector::Dist(GetActorLocation(), OwnerLocation) <=
+                                             double(MaxCaptureUpdateDistance));
+        }
+    }
+
+    UpdateCoverOpacity();
+    if (IsViewerFacingPortal())
+    {
+        const bool bOnMovement = SceneCaptureComponent && SceneCaptureComponent->bCaptureOnMovement;
+        if (!bOnMovement && !StartCapture)
+            SetPairStreamingSources(true);
+        if (!bOnMovement)
+            StartCapture = true;
+        UpdatePortalCapture();
+    }
+    else
+    {
+        if (StartCapture)
+            SetPairStreamingSources(false);
+        if (PortalMeshComponent && PortalMeshComponent->IsVisible())
+            PortalMeshComponent->SetVisibility(false, true);
+        StartCapture = false;
+    }
+}
+
+void AQM_PortalActor::SetPairStreamingSources(bool bEnabled)
+{
+    AQM_PortalActor* Target = TargetPortal.Get();
+    if (!Target || !StreamingSourceComponent || !Target->StreamingSourceComponent)
+        return;
+    Target->StreamingSourceComponent->bStreamingSourceEnabled = bEnabled;
+    StreamingSourceComponent->bStreamingSourceEnabled = bEnabled;
+}
+
+void AQM_PortalActor::BindLocalPlayerComponents()
+{
+    if (LocalPlayerCharacter.IsNull())
+    {
+        ACharacter* Character = UGameplayStatics::GetPlayerCharacter(this, 0);
+        LocalPlayerCharacter = TSoftObjectPtr<ACharacter>(Character);
+        if (Character)
+        {
+            if (!Character->FindComponentByClass<UQM_PortalPlayerComponent>())
+            {
+                if (AQM_PortalHub* Hub = PortalHub.Get())
+                    Character->AddComponentByClass(Hub->DefaultPortalPlayerClass.Get(), false,
+                                                   FTransform::Identity, false);
+            }
+            AddTickPrerequisiteActor(UGameplayStatics::GetPlayerController(this, 0));
+        }
+    }
+
+    APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
+    if (LocalCameraComponent.IsNull() && CameraManager)
+    {
+        UQM_PortalCameraManagerComponent* CameraComponent =
+            CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>();
+        LocalCameraComponent = TSoftObjectPtr<UQM_PortalCameraManagerComponent>(CameraComponent);
+        USceneComponent* ViewRoot = CameraManager->GetRootComponent();
+        if (CameraComponent && CameraComponent->CameraOwner && ViewRoot)
+        {
+            AddTickPrerequisiteComponent(CameraComponent);
+            AddTickPrerequisiteActor(CameraManager);
+            ViewMovedHandle = ViewRoot->TransformUpdated.AddUObject(this, &AQM_PortalActor::OnViewMoved);
+        }
+        else
+        {
+            LocalCameraComponent.Reset();
+        }
+    }
+}
+
+void AQM_PortalActor::InitPortalRendering()
+{
+    if (!IsPortalLogicNetMode(this) || bRenderingInitialised)
+        return;
+    bRenderingInitialised = true;
+
+    UWorld* World = GetWorld();
+    if (!StreamingSourceComponent && UWorldPartition::IsPartitionedWorld(World))
+    {
+        StreamingSourceComponent = FindComponentByClass<UWorldPartitionStreamingSourceComponent>();
+        if (StreamingSourceComponent)
+            StreamingSourceComponent->bStreamingSourceEnabled = false;
+    }
+
+    if (!PortalMaterialInstance)
+    {
+        if (PortalMeshComponent)
+            PortalMeshComponent->SetVisibility(false, true);
+        PortalMaterialInstance = MakeDynamicMaterial(PortalMeshComponent, World, false);
+        CoverMaterialInstance = MakeDynamicMaterial(PortalCoverComponent, World, true);
+    }
+
+    if (PortalMaterialInstance && SceneCaptureComponent && !IsUsable(SceneCaptureComponent->TextureTarget) &&
+        !IsUsable(PortalRenderTarget))
+    {
+        UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this);
+        AQM_PortalActor* Target = TargetPortal.Get();
+        if (Target && IsUsable(Target->PortalRenderTarget))
+        {
+            PortalRenderTarget = Target->PortalRenderTarget;
+        }
+        else
+        {
+            AQM_PortalHub* Hub = PortalHub.Get();
+            if (Net)
+                PortalRenderTarget = UseOwnRenderTexture ? Net->CreatePlayerRenderTarget(Hub)
+                                                         : Net->GetPlayerRenderTarget(Hub);
+            else if (Hub)
+                PortalRenderTarget =
+                    UseOwnRenderTexture ? Hub->CreateOwnRenderTarget() : Hub->GetSharedRenderTarget();
+        }
+        if (IsUsable(PortalRenderTarget))
+        {
+            PortalMaterialInstance->SetTextureParameterValue(RenderTextureParameter, PortalRenderTarget);
+            SceneCaptureComponent->TextureTarget = PortalRenderTarget;
+        }
+    }
+
+    BindEntranceOverlap();
+    ApplyPortalSize();
+    StartCapture = false;
+    SetActorTickEnabled(true);
+}
+
+bool AQM_PortalActor::IsViewerFacingPortal()
+{
+    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
+    if (!Camera)
+        return false;
+    TArray<AActor*> Touched;
+    Camera->GetOverlappingPortals(Touched);
+    if (Touched.Contains(this))
+        return true;
+    FVector ToCamera = Camera->GetCameraLocation() - GetActorLocation();
+    if (ToCamera.Size() >= double(MaxCaptureUpdateDistance))
+        return false;
+    if (ToCamera.SizeSquared() > NormalisingLimit)
+        ToCamera = ToCamera / ToCamera.Size();
+    const FVector Forward = GetActorForwardVector();
+    if ((Forward | ToCamera) < 0.0)
+        return false;
+    return static_cast<float>(Forward | Camera->GetCameraForwardVector()) <= ViewDirectionLimit;
+}
+
+void AQM_PortalActor::UpdateCoverOpacity()
+{
+    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
+    if (!Camera || !CoverMaterialInstance)
+        return;
+    float Distance = static_cast<float>(FVector::Dist(GetActorLocation(), Camera->GetCameraLocation()));
+    const float Limit = MaxCaptureUpdateDistance;
+    float Opacity = 1.0f;
+    if (Distance < Limit)
+    {
+        // While the cover was still mostly clear it stays clearer than the plain ratio, so it does not
+        // pop in as the camera backs away.
+        if (CoverOpacity < 0.5f)
+            Distance += 500.0f * CoverOpacity - 250.0f;
+        Opacity = FMath::Clamp(Distance / Limit, 0.0f, 1.0f);
+    }
+    CoverOpacity = Opacity;
+    if (Opacity == AppliedCoverOpacity)
+        return;
+    CoverMaterialInstance->SetScalarParameterValue(OpacityParameter, Opacity);
+    AppliedCoverOpacity = Opacity;
+    if (!PortalMeshComponent)
+        return;
+    if (Opacity >= 1.0f && PortalMeshComponent->IsVisible())
+        PortalMeshComponent->SetVisibility(false, true);
+    else if (Opacity < 1.0f && !PortalMeshComponent->IsVisible())
+        PortalMeshComponent->SetVisibility(true, true);
+}
+
+void AQM_PortalActor::UpdatePortalCapture()
+{
+    if (PortalMeshComponent && !PortalMeshComponent->IsVisible())
+        PortalMeshComponent->SetVisibility(true, true);
+    if (!StartCapture || !SceneCaptureComponent || !SceneCaptureComponent->TextureTarget)
+        return;
+    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
+    const AQM_PortalActor* Target = TargetPortal.Get();
+    const UWorld* World = GetWorld();
+    if (!Camera || !Target || !WasRecentlyRendered(RecentRenderTolerance) || !World ||
+        !(World->GetTimeSeconds() > double(NextCaptureTime)) || !IsViewerFacingPortal())
+        return;
+
+    const FVector TargetForward = Target->GetActorForwardVector();
+    SceneCaptureComponent->bEnableClipPlane = true;
+    SceneCaptureComponent->ClipPlaneBase = Target->GetActorLocation() - ClipPlaneSetback * TargetForward;
+    SceneCaptureComponent->ClipPlaneNormal = TargetForward;
+
+    const float FOV = Camera->GetCameraFOV();
+    if (FOV > 0.0f)
+    {
+        SceneCaptureComponent->FOVAngle = FOV;
+        ULocalPlayer* LocalPlayer = UGameplayStatics::GetLocalPlayer(this, 0);
+        FViewport* Viewport = LocalPlayer && LocalPlayer->ViewportClient
+                                  ? LocalPlayer->ViewportClient->GetGameViewport()
+                                  : nullptr;
+        if (CVarUseLocalProjectionData.GetValueOnGameThread() && Viewport)
+        {
+            FSceneViewProjectionData Projection;
+            if (LocalPlayer->GetProjectionData(Viewport, Projection, -1))
+            {
+                SceneCaptureComponent->bUseCustomProjectionMatrix = true;
+                SceneCaptureComponent->CustomProjectionMatrix = Projection.ProjectionMatrix;
+            }
+        }
+    }
+
+    SceneCaptureComponent->CaptureSceneDeferred();
+    ComputeNextCaptureTime();
+
+    if (SceneCaptureComponent->bCaptureOnMovement)
+    {
+        const UQM_PortalPlayerComponent* Player = Camera->PlayerComponent.Get();
+        if (Player && !Player->TrackedPortal.Get())
+            StartCapture = false;
+    }
+}
+
+void AQM_PortalActor::ComputeNextCaptureTime()
+{
+    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
+    const ACharacter* Character = LocalPlayerCharacter.Get();
+    const UWorld* World = GetWorld();
+    if (!Camera || !Character || !World)
+        return;
+    const FVector Location = GetActorLocation();
+    const float ToCamera = static_cast<float>(FVector::Dist(Location, Camera->GetCameraLocation()));
+    const float ToCharacter = static_cast<float>(FVector::Dist(Location, Character->GetActorLocation()));
+    const float Distance = FMath::Min(ToCamera, ToCharacter);
+    NextCaptureTime = Distance < 300.0f
+                          ? 0.0f
+                          : static_cast<float>(World->GetTimeSeconds() + double(CaptureInterval(Distance)));
+}
+
+void AQM_PortalActor::OnViewMoved(USceneComponent* UpdatedComponent,
+                                  EUpdateTransformFlags /*UpdateTransformFlags*/, ETeleportType /*Teleport*/)
+{
+    if (!IsViewerFacingPortal())
+        return;
+    ComputePortalViewTransform(UpdatedComponent);
+    if (!SceneCaptureComponent || !SceneCaptureComponent->bCaptureOnMovement)
+        return;
+    if (!StartCapture)
+        SetPairStreamingSources(true);
+    StartCapture = true;
+}

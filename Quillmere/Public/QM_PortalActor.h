@@ -1,0 +1,96 @@
+#pragma once
+// AQM_PortalActor: one side of a portal. It shows, on its portal mesh, a live picture of what lies in
+// front of its TargetPortal, captured from the camera's image behind the target, and it hands any
+// traveller that enters its entrance box to the traveller's component. Two portals whose targets name
+// each other form a pair; the hub completes pairs by actor tag and clears them when a portal leaves.
+// It works only in a standalone game and on network clients; on a server it switches its tick off.
+
+#include "Actor.h"
+#include "QM_PortalHub.h"
+
+class ACharacter;
+class UBoxComponent;
+class UMaterialInstanceDynamic;
+class UPrimitiveComponent;
+class UQM_PortalCameraManagerComponent;
+class USceneCaptureComponent2D;
+class USceneComponent;
+class UStaticMeshComponent;
+class UTextureRenderTarget2D;
+class UWorldPartitionStreamingSourceComponent;
+struct FHitResult;
+
+class AQM_PortalActor : public AActor
+{
+    DECLARE_CLASS(AQM_PortalActor, AActor)
+public:
+    AQM_PortalActor();
+
+    virtual void OnConstruction(const FTransform& Transform) override;
+    virtual void BeginPlay() override;
+    virtual void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    virtual void Tick(float DeltaSeconds) override;
+
+    /** Sizes meshes and entrance box from PortalSize and CollisionSize; skips missing components. */
+    void ApplyPortalSize();
+    /** One-time rendering set-up of a paired portal: materials, render target, entrance binding. */
+    void InitPortalRendering();
+    /** Removes every binding of this portal from the entrance box's begin-overlap event. */
+    void UnbindEntranceOverlap();
+    /** Puts the scene capture at ViewComponent's image through the pair; nothing without a view,
+     *  a resolvable target or a capture component. */
+    void ComputePortalViewTransform(USceneComponent* ViewComponent);
+
+    /** True while the local camera faces this portal closely enough to capture. */
+    bool IsViewerFacingPortal();
+    void UpdateCoverOpacity();
+    void UpdatePortalCapture();
+    void ComputeNextCaptureTime();
+
+    // Settings (editable, Blueprint read-write).
+    float MaxCaptureUpdateDistance = 1500.0f;
+    TSoftObjectPtr<AQM_PortalActor> TargetPortal;
+    FVector2D PortalSize = FVector2D(3.0, 3.0);
+    FVector2D CollisionSize = FVector2D(100.0, 150.0);
+    bool UseOwnRenderTexture = false;
+    bool ClearBorder = false;
+
+    // Reflected state (visible, Blueprint read-only).
+    bool StartCapture = false;
+    TObjectPtr<USceneCaptureComponent2D> SceneCaptureComponent;
+    TObjectPtr<UStaticMeshComponent> PortalMeshComponent;
+    TObjectPtr<UStaticMeshComponent> PortalCoverComponent;
+    TObjectPtr<UStaticMeshComponent> PortalBorderComponent;
+
+    // Non-reflected state.
+    TSoftObjectPtr<AQM_PortalHub> PortalHub;
+    float NextCaptureTime = 0.0f;
+    FDelegateHandle ViewMovedHandle;
+    bool bRenderingInitialised = false;
+    TObjectPtr<UTextureRenderTarget2D> PortalRenderTarget;
+    TObjectPtr<UMaterialInstanceDynamic> PortalMaterialInstance;
+    TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
+    float CoverOpacity = 0.0f;
+    float AppliedCoverOpacity = 0.0f;
+    TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
+    TSoftObjectPtr<ACharacter> LocalPlayerCharacter;
+    TObjectPtr<UBoxComponent> EntranceBoxComponent;
+    EQM_LightChannels PortalChannel = EQM_LightChannels::Channel0;
+    TObjectPtr<UWorldPartitionStreamingSourceComponent> StreamingSourceComponent;
+
+    /** Begin-overlap handler of the entrance box, bound by name. */
+    void OnEntranceBeginOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor,
+                                UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep,
+                                const FHitResult& SweepResult);
+
+private:
+    /** Adds the player component to player character 0 and binds the camera component and view. */
+    void BindLocalPlayerComponents();
+    /** Places the capture whenever the local camera manager's root moves. */
+    void OnViewMoved(USceneComponent* UpdatedComponent, EUpdateTransformFlags UpdateTransformFlags,
+                     ETeleportType Teleport);
+    /** Binds OnEntranceBeginOverlap by name to the entrance box, once. */
+    void BindEntranceOverlap();
+    /** Switches both portals' streaming sources, target first; nothing unless both have one. */
+    void SetPairStreamingSources(bool bEnabled);
+};

@@ -1,0 +1,183 @@
+// Carrying locations, rotations and directions through a pair of placed portals, there and back.
+#include "Components/SceneCaptureComponent2D.h"
+#include "PortalWorld.h"
+#include "QM_PortalActorComponent.h"
+
+namespace
+{
+const FVector BAt(1000.0, 0.0, 0.0);
+const FVector Unit(1.0, 1.0, 1.0);
+
+struct FPose
+{
+    double Yaw = 0.0;
+    FVector Scale = Unit;
+    FRotator Extra = FRotator(0, 0, 0); // pitch and roll, and yaw on top
+};
+
+class PortalTransformTest : public ::testing::Test
+{
+protected:
+    // A at the origin and B at (1000, 0, 0), each the other's target; A is the source.
+    void Place(const FPose& PoseA, const FPose& PoseB)
+    {
+        A = W.Portal(FVector::ZeroVector, PoseA.Yaw, PoseA.Scale, {}, PoseA.Extra);
+        B = W.Portal(BAt, PoseB.Yaw, PoseB.Scale, {}, PoseB.Extra);
+        FPortalWorld::Pair(A, B);
+        Carrier = NewObject<UQM_PortalActorComponent>(A);
+    }
+
+    FPortalWorld W;
+    AQM_PortalActor* A = nullptr;
+    AQM_PortalActor* B = nullptr;
+    UQM_PortalActorComponent* Carrier = nullptr;
+};
+} // namespace
+
+TEST_F(PortalTransformTest, LocationsFollowTheEdgeCases)
+{
+    struct FCase
+    {
+        const char* Name;
+        FPose PoseA;
+        FPose PoseB;
+        FVector In;
+        FVector Out;
+    };
+    const FCase Cases[] = {
+        {"in front of A", {}, {}, {100, 0, 0}, {900, 0, 0}},
+        {"right of A", {}, {}, {0, 100, 0}, {1000, -100, 0}},
+        {"above A", {}, {}, {0, 0, 100}, {1000, 0, 100}},
+        {"mixed", {}, {}, {10, 20, 30}, {990, -20, 30}},
+        {"B yaw 90", {}, {90}, {100, 0, 0}, {1000, -100, 0}},
+        {"B yaw 90 mixed", {}, {90}, {100, 50, 0}, {1050, -100, 0}},
+        {"A laid flat, above", {0, Unit, {90, 0, 0}}, {}, {0, 0, 100}, {1000, 0, 100}},
+        {"A laid flat, in front", {0, Unit, {90, 0, 0}}, {}, {100, 0, 0}, {900, 0, 0}},
+        {"scaled A and B", {0, {2, 2, 2}}, {0, {5, 5, 5}}, {200, 0, 0}, {900, 0, 0}},
+        {"A scale below 1e-4", {30, {0.00005, 1, 1}}, {}, {100, 50, 7}, {950, 0, 7}},
+        {"A mirrored on X", {0, {-1, 1, 1}}, {}, {100, 50, 7}, {900, 50, 7}},
+        {"A right vector vertical", {0, Unit, {0, 0, 90}}, {}, {100, 0, 0}, {1000, -100, 0}},
+        {"A roll 89.99", {0, Unit, {0, 0, 89.99}}, {}, {100, 0, 0}, {900, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Place(Case.PoseA, Case.PoseB);
+        const FVector Out = Carrier->TransformLocationThroughPortal(A, Case.In);
+        EXPECT_TRUE(NearlyEqual(Out, Case.Out)) << Case.Name << ": " << Out.ToString();
+    }
+}
+
+TEST_F(PortalTransformTest, RotationsAndVectorsFollowTheEdgeCases)
+{
+    struct FRotationCase
+    {
+        const char* Name;
+        FPose PoseA;
+        FPose PoseB;
+        FRotator In;
+        FRotator Out;
+    };
+    const FRotationCase Rotations[] = {
+        {"zero", {}, {}, {0, 0, 0}, {0, 180, 0}},
+        {"pitched and rolled", {}, {}, {30, 45, 10}, {30, -135, 10}},
+        {"looking into A, out of B", {}, {90}, {20, 180, 0}, {20, 90, 0}},
+        {"scale changes no rotation", {0, {2, 2, 2}}, {0, {5, 5, 5}}, {30, 45, 10}, {30, -135, 10}},
+        {"A scale below 1e-4", {30, {0.00005, 1, 1}}, {}, {0, 0, 0}, {0, 90, 0}},
+        {"A scale at 1e-4", {30, {0.0001, 1, 1}}, {}, {0, 0, 0}, {0, 150, 0}},
+        {"A mirrored on Y", {0, {1, -1, 1}}, {}, {10, 20, 30}, {10, 20, 30}},
+        {"A mirrored on Z", {0, {1, 1, -1}}, {}, {10, 20, 30}, {-10, 160, -150}},
+    };
+    for (const FRotationCase& Case : Rotations)
+    {
+        Place(Case.PoseA, Case.PoseB);
+        const FRotator Out = Carrier->TransformRotationThroughPortal(A, Case.In);
+        EXPECT_TRUE(NearlyEqual(Out, Case.Out)) << Case.Name << ": " << Out.ToString();
+    }
+
+    struct FVectorCase
+    {
+        const char* Name;
+        FPose PoseA;
+        FPose PoseB;
+        FVector In;
+        FVector Out;
+    };
+    const FVectorCase Vectors[] = {
+        {"B yaw 0", {}, {}, {100, 50, 7}, {-100, -50, 7}},
+        {"moving into A, out of B", {}, {90}, {-300, 0, 50}, {0, 300, 50}},
+        {"just above 1e-4 long", {}, {90}, {0.0003, 0.0004, 0}, {0.0004, -0.0003, 0}},
+        {"below 1e-4 long", {}, {90}, {0.00001, 0, 0}, {0, 0, 0}},
+        {"A mirrored on Y", {0, {1, -1, 1}}, {}, {100, 50, 7}, {100, 50, 7}},
+    };
+    for (const FVectorCase& Case : Vectors)
+    {
+        Place(Case.PoseA, Case.PoseB);
+        const FVector Out = Carrier->TransformVectorThroughPortal(A, Case.In);
+        EXPECT_TRUE(NearlyEqual(Out, Case.Out, 1e-9)) << Case.Name << ": " << Out.ToString();
+    }
+}
+
+TEST_F(PortalTransformTest, ThereAndBack)
+{
+    Place({}, {90});
+    const FVector Location(123, -45, 67);
+    const FRotator Rotation(10, 33, -20);
+    const FVector Vector(-5, 8, 2);
+    EXPECT_TRUE(NearlyEqual(
+        Carrier->TransformLocationThroughPortal(B, Carrier->TransformLocationThroughPortal(A, Location)),
+        Location));
+    EXPECT_TRUE(NearlyEqual(
+        Carrier->TransformRotationThroughPortal(B, Carrier->TransformRotationThroughPortal(A, Rotation)),
+        Rotation));
+    EXPECT_TRUE(NearlyEqual(
+        Carrier->TransformVectorThroughPortal(B, Carrier->TransformVectorThroughPortal(A, Vector)), Vector));
+
+    // With scale 2 on A only, a location comes back at half its offset from A.
+    Place({0, {2, 2, 2}}, {});
+    const FVector Back =
+        Carrier->TransformLocationThroughPortal(B, Carrier->TransformLocationThroughPortal(A, Location));
+    EXPECT_TRUE(NearlyEqual(Back, Location * 0.5)) << Back.ToString();
+}
+
+TEST_F(PortalTransformTest, MissingTargetsGiveZeroAndLeaveTheCaptureAlone)
+{
+    Place({}, {});
+    A->TargetPortal.Reset();
+    EXPECT_EQ(Carrier->TransformLocationThroughPortal(A, FVector(1, 2, 3)), FVector::ZeroVector);
+    EXPECT_EQ(Carrier->TransformRotationThroughPortal(A, FRotator(1, 2, 3)), FRotator::ZeroRotator);
+    EXPECT_EQ(Carrier->TransformVectorThroughPortal(nullptr, FVector(1, 2, 3)), FVector::ZeroVector);
+    A->TargetPortal =
+        TSoftObjectPtr<AQM_PortalActor>(FSoftObjectPath("/Game/Maps/Cave.Cave:PersistentLevel.Gone"));
+    EXPECT_EQ(Carrier->TransformVectorThroughPortal(A, FVector(1, 2, 3)), FVector::ZeroVector);
+
+    // Without a tracked portal, or with an unresolved target on the target's side, velocity is zero.
+    EXPECT_EQ(Carrier->TransformVelocity(false, FVector(100, 0, 0)), FVector::ZeroVector);
+    Carrier->TrackedPortal = TSoftObjectPtr<AQM_PortalActor>(B);
+    B->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(A);
+    A->TargetPortal.Reset();
+    EXPECT_EQ(Carrier->TransformVelocity(true, FVector(100, 0, 0)), FVector::ZeroVector);
+    EXPECT_TRUE(NearlyEqual(Carrier->TransformVelocity(false, FVector(100, 0, 0)), FVector(-100, 0, 0)));
+
+    USceneComponent* View = A->GetRootComponent();
+    const FVector Before = A->SceneCaptureComponent->GetComponentLocation();
+    A->ComputePortalViewTransform(View);
+    EXPECT_EQ(A->SceneCaptureComponent->GetComponentLocation(), Before);
+    A->ComputePortalViewTransform(nullptr);
+    EXPECT_EQ(A->SceneCaptureComponent->GetComponentLocation(), Before);
+}
+
+TEST_F(PortalTransformTest, ViewTransformPutsTheCaptureAtTheCamerasImage)
+{
+    Place({}, {90});
+    AActor* Camera = W.World->SpawnActor<AActor>(FVector(100, 50, 20), FRotator(10, 180, 0));
+    Camera->SetRootComponent(NewObject<USceneComponent>(Camera, nullptr, FName("View")));
+    Camera->GetRootComponent()->RegisterComponent();
+    Camera->SetActorLocationAndRotation(FVector(100, 50, 20), FRotator(10, 180, 0));
+
+    A->ComputePortalViewTransform(Camera->GetRootComponent());
+    const USceneCaptureComponent2D* Capture = A->SceneCaptureComponent;
+    EXPECT_TRUE(NearlyEqual(Capture->GetComponentLocation(), FVector(1050, -100, 20)))
+        << Capture->GetComponentLocation().ToString();
+    EXPECT_TRUE(NearlyEqual(Capture->GetComponentRotation(), FRotator(10, 90, 0)))
+        << Capture->GetComponentRotation().ToString();
+}
