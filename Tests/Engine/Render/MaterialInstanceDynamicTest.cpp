@@ -8,7 +8,7 @@
 namespace
 {
 // A material with two defaults, and a constant instance of it that overrides one of them.
-class MaterialInstanceDynamicTest : public ::testing::Test
+class RenderMaterialInstanceDynamicTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MaterialInstanceDynamicTest, ParametersComeFromTheInstanceThenItsParentChain)
+TEST_F(RenderMaterialInstanceDynamicTest, ParametersComeFromTheInstanceThenItsParentChain)
 {
     UMaterialInstanceDynamic* Dynamic = UMaterialInstanceDynamic::Create(Constant, Package);
     EXPECT_EQ(Dynamic->Parent.Get(), Constant);
@@ -69,7 +69,7 @@ TEST_F(MaterialInstanceDynamicTest, ParametersComeFromTheInstanceThenItsParentCh
     EXPECT_FLOAT_EQ(Nested->GetScalarParameterValue(FName("Opacity")), 0.25f);
 }
 
-TEST_F(MaterialInstanceDynamicTest, KismetCreateRefusesANullParentAndNamesTheInstance)
+TEST_F(RenderMaterialInstanceDynamicTest, KismetCreateRefusesANullParentAndNamesTheInstance)
 {
     EXPECT_EQ(UKismetMaterialLibrary::CreateDynamicMaterialInstance(Package, nullptr), nullptr);
     UMaterialInstanceDynamic* Named =

@@ -52,7 +52,7 @@ TEST(RenderTargetTest, CreateRenderTarget2DRefusesSizesBelowOneAndWorldlessConte
     EXPECT_EQ(Weak.Get(), nullptr);
 }
 
-TEST(RenderTargetTest, EngineStartMakesGEngineAndLoadsModulesAndStopClearsThem)
+TEST(RenderEngineLoopTest, EngineStartMakesGEngineAndLoadsModulesAndStopClearsThem)
 {
     // Leave the engine as the test found it.
     const bool bWasRunning = IsEngineInitialized();

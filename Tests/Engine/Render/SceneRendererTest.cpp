@@ -6,7 +6,7 @@ using namespace QM::RenderTests;
 
 namespace
 {
-using SceneRendererTest = FRenderWorldTest;
+using RenderSceneRendererTest = FRenderWorldTest;
 
 struct FPlacement
 {
@@ -17,7 +17,7 @@ struct FPlacement
 };
 } // namespace
 
-TEST_F(SceneRendererTest, PlayerViewMarksWhatItSeesAsRecentlyRendered)
+TEST_F(RenderSceneRendererTest, PlayerViewMarksWhatItSeesAsRecentlyRendered)
 {
     // Camera at the origin looking along +X with a 90 degree field of view on a 16:9 viewport.
     PlaceCamera(FVector(0.0, 0.0, 0.0));
@@ -58,7 +58,7 @@ TEST_F(SceneRendererTest, PlayerViewMarksWhatItSeesAsRecentlyRendered)
     EXPECT_TRUE(Boxes[0]->WasRecentlyRendered(1.0f)) << "rendered 10 frames ago";
 }
 
-TEST_F(SceneRendererTest, DeferredCaptureRecordsItsViewAtTheNextRenderStepAndSkipsHiddenPrimitives)
+TEST_F(RenderSceneRendererTest, DeferredCaptureRecordsItsViewAtTheNextRenderStepAndSkipsHiddenPrimitives)
 {
     UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 800, 400);
     USceneCaptureComponent2D* Capture = SpawnCapture(FVector(0, 0, 100), FRotator(0, 90, 0), Target);
@@ -121,7 +121,7 @@ TEST_F(SceneRendererTest, DeferredCaptureRecordsItsViewAtTheNextRenderStepAndSki
     EXPECT_EQ(Target->LastCapture.ProjectionMatrix, Custom);
 }
 
-TEST_F(SceneRendererTest, CaptureWithoutTargetDoesNothing)
+TEST_F(RenderSceneRendererTest, CaptureWithoutTargetDoesNothing)
 {
     USceneCaptureComponent2D* Capture = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, nullptr);
     Capture->bCaptureEveryFrame = true;
@@ -138,7 +138,7 @@ TEST_F(SceneRendererTest, CaptureWithoutTargetDoesNothing)
     EXPECT_EQ(Target->CaptureCount, 1) << "CaptureScene does not wait for the render step";
 }
 
-TEST_F(SceneRendererTest, EveryFrameAndOnMovementCapturesFollowTheirSettings)
+TEST_F(RenderSceneRendererTest, EveryFrameAndOnMovementCapturesFollowTheirSettings)
 {
     UTextureRenderTarget2D* EveryFrameTarget = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
     UTextureRenderTarget2D* MovingTarget = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
@@ -161,7 +161,7 @@ TEST_F(SceneRendererTest, EveryFrameAndOnMovementCapturesFollowTheirSettings)
     EXPECT_TRUE(MovingTarget->LastCapture.ViewLocation.Equals(FVector(100, 0, 0)));
 }
 
-TEST(SceneRendererWorldsTest, EachWorldRunsOnlyItsOwnCaptures)
+TEST(RenderSceneRendererWorldsTest, EachWorldRunsOnlyItsOwnCaptures)
 {
     UWorld* Server = UWorld::CreateWorld(EWorldType::Game, FName("RenderServer"));
     UWorld* Client = UWorld::CreateWorld(EWorldType::Game, FName("RenderClient"));

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WorldPartitionTest, AWorldIsPartitionedOnlyOnRequestAndListsItsEnabledSources)
+TEST(RenderWorldPartitionTest, AWorldIsPartitionedOnlyOnRequestAndListsItsEnabledSources)
 {
     UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName("PartitionHall"));
     UWorld* Other = UWorld::CreateWorld(EWorldType::Game, FName("PlainHall"));
