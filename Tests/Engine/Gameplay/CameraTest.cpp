@@ -185,3 +185,38 @@ TEST(GameplayCameraTest, CameraCutLastsUntilTheEndOfTheFrameItIsSetIn)
     W.Tick();
     EXPECT_FALSE(bSeenAtRender);
 }
+
+TEST(GameplayCameraTest, ComponentsHungOnTheArmSocketStandAtItsEndOnceTheArmUpdates)
+{
+    // The portal camera's rig: the game's camera moved onto the camera manager's root, and that root
+    // hung on the arm's socket, snapped.
+    FGameplayTestWorld W(UseThirdPersonCharacter);
+    auto* Character = Cast<ACameraTestCharacter>(W.Character());
+    APlayerCameraManager* Camera = W.Camera();
+    USceneComponent* Root = Camera->GetRootComponent();
+    W.Tick();
+    const FVector Socket = Character->GetActorLocation() + FVector(-300, 0, 0);
+    ASSERT_TRUE(Character->Arm->GetSocketLocation(USpringArmComponent::SocketName).Equals(Socket, 1e-6));
+    EXPECT_TRUE(Character->Arm->DoesSocketExist(FName("SpringEndpoint")));
+    EXPECT_TRUE(Character->Arm->GetSocketTransform(FName("Elsewhere"))
+                    .Equals(Character->Arm->GetComponentTransform()))
+        << "an unknown socket is the component itself";
+
+    Character->Camera->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    Character->Camera->AttachToComponent(Root, FAttachmentTransformRules::SnapToTargetIncludingScale);
+    Root->AttachToComponent(Character->Arm, FAttachmentTransformRules::SnapToTargetIncludingScale,
+                            USpringArmComponent::SocketName);
+    W.PC->AddYawInput(90.0f);
+    W.Tick();
+    const FVector Turned = Character->GetActorLocation() + FVector(0, -300, 0);
+    EXPECT_TRUE(Root->GetComponentLocation().Equals(Turned, 1e-6));
+    EXPECT_TRUE(Character->Camera->GetComponentLocation().Equals(Turned, 1e-6));
+    EXPECT_TRUE(Camera->GetCameraLocation().Equals(Turned, 1e-6));
+    EXPECT_TRUE(Camera->GetCameraRotation().Equals(FRotator(0, 90, 0), 1e-6));
+
+    // Walking carries the hung rig along with the arm.
+    W.PC->AddMovementInput(FVector(1, 0, 0));
+    W.Tick();
+    EXPECT_TRUE(
+        Root->GetComponentLocation().Equals(Character->GetActorLocation() + FVector(0, -300, 0), 1e-6));
+}
