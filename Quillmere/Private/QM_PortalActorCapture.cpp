@@ -3,6 +3,7 @@
 #include "Camera/PlayerCameraManager.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
+#include "Components/SphereComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
@@ -96,7 +97,9 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
     if (!World || !World->IsGameWorld())
         return;
 
-    if (Hub->DynamicallySetNetRelevance)
+    // A standalone game has no network component to ask (GetLocalNetPlayerComponent yields none there),
+    // so the lookup is skipped.
+    if (Hub->DynamicallySetNetRelevance && GetNetMode() != NM_Standalone)
     {
         if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this))
         {
@@ -154,8 +157,10 @@ void AQM_PortalActor::BindLocalPlayerComponents()
         }
     }
 
-    APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
-    if (LocalCameraComponent.IsNull() && CameraManager)
+    // The camera manager is looked up only while the camera component is still to be bound.
+    APlayerCameraManager* CameraManager =
+        LocalCameraComponent.IsNull() ? UGameplayStatics::GetPlayerCameraManager(this, 0) : nullptr;
+    if (CameraManager)
     {
         UQM_PortalCameraManagerComponent* CameraComponent =
             CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>();
@@ -238,9 +243,9 @@ bool AQM_PortalActor::IsViewerFacingPortal()
     const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
     if (!Camera)
         return false;
-    TArray<AActor*> Touched;
-    Camera->GetOverlappingPortals(Touched);
-    if (Touched.Contains(this))
+    // Whether the camera sphere touches this portal, asked of the sphere directly: the same answer as
+    // looking for this portal among GetOverlappingPortals, without building that list every tick.
+    if (Camera->CameraSphere && Camera->CameraSphere->IsOverlappingActor(this))
         return true;
     FVector ToCamera = Camera->GetCameraLocation() - GetActorLocation();
     if (ToCamera.Size() >= double(MaxCaptureUpdateDistance))
