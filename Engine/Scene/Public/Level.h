@@ -20,6 +20,8 @@ public:
     bool bIsVisible = false;
     /** Offset the streaming code places the level's actors by. */
     FTransform LevelTransform;
+    /** The level's ALevelBounds actor (set when one is constructed in the level); null when it has none. */
+    TWeakObjectPtr<AActor> LevelBoundsActor;
 
     UWorld* GetWorld() const override { return OwningWorld; }
     bool IsPersistentLevel() const;
