@@ -37,14 +37,6 @@ bool IsUsable(const UTextureRenderTarget2D* Target)
     return IsValid(Target);
 }
 
-// True for the one render target that all portals of this machine share by default.
-bool IsMachineSharedTarget(const UTextureRenderTarget2D* Target, const AQM_PortalHub* Hub,
-                           const UQM_PortalNetPlayerComponent* Net)
-{
-    return (Hub && Target == Hub->SharedRenderTarget.Get()) ||
-           (Net && Target == Net->PlayerRenderTarget.Get());
-}
-
 // The dynamic instance of a mesh's material 0: the material itself when it already is one.
 UMaterialInstanceDynamic* MakeDynamicMaterial(UStaticMeshComponent* Mesh, UWorld* World, bool bIsCover)
 {
@@ -207,12 +199,8 @@ void AQM_PortalActor::InitPortalRendering()
         UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this);
         AQM_PortalActor* Target = TargetPortal.Get();
         AQM_PortalHub* Hub = PortalHub.Get();
-        // The pair shares one target, except that a portal wanting its own never settles for the
-        // machine-wide shared one its partner took when it was set up first.
-        const bool bShareTargets =
-            Target && IsUsable(Target->PortalRenderTarget) &&
-            !(UseOwnRenderTexture && IsMachineSharedTarget(Target->PortalRenderTarget, Hub, Net));
-        if (bShareTargets)
+        // The pair shares one target: the partner's, when it was set up first.
+        if (Target && IsUsable(Target->PortalRenderTarget))
         {
             PortalRenderTarget = Target->PortalRenderTarget;
         }

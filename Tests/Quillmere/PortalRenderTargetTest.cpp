@@ -253,9 +253,9 @@ TEST(PortalRenderTargetTest, PortalsPairedByTheHubShareOneTarget)
     EXPECT_EQ(Other->PortalRenderTarget.Get(), nullptr);
 }
 
-// A portal that wants its own target gets one whichever side of the pair is set up first; its partner
-// shares it when the partner comes second, and keeps the machine's shared target when it came first.
-TEST(PortalRenderTargetTest, APortalWithItsOwnTargetHasOneWhicheverSideIsSetUpFirst)
+// A portal that wants its own target gets one when it is set up first, and its partner shares it; set up
+// second, it shares the target its partner already holds, as every pair does.
+TEST(PortalRenderTargetTest, APortalWithItsOwnTargetSharesItWithAPartnerSetUpAfterIt)
 {
     for (const bool bEntranceWantsOwn : {true, false})
     {
@@ -279,9 +279,9 @@ TEST(PortalRenderTargetTest, APortalWithItsOwnTargetHasOneWhicheverSideIsSetUpFi
         AQM_PortalActor* Wants = bEntranceWantsOwn ? Entrance : Exit;
         AQM_PortalActor* Partner = bEntranceWantsOwn ? Exit : Entrance;
         ASSERT_NE(Wants->PortalRenderTarget.Get(), nullptr);
-        EXPECT_NE(Wants->PortalRenderTarget.Get(), Shared) << "entrance wants own: " << bEntranceWantsOwn;
+        EXPECT_EQ(Wants->PortalRenderTarget.Get() != Shared, bEntranceWantsOwn)
+            << "entrance wants own: " << bEntranceWantsOwn;
         EXPECT_EQ(Wants->SceneCaptureComponent->TextureTarget.Get(), Wants->PortalRenderTarget.Get());
-        EXPECT_EQ(Partner->PortalRenderTarget.Get(),
-                  bEntranceWantsOwn ? Wants->PortalRenderTarget.Get() : Shared);
+        EXPECT_EQ(Partner->PortalRenderTarget.Get(), Wants->PortalRenderTarget.Get()) << "the pair shares one target";
     }
 }

@@ -201,8 +201,12 @@ void AActor::EndPlay(EEndPlayReason::Type EndPlayReason)
 
 void AActor::Tick(float DeltaSeconds)
 {
+    // Only content classes can implement the event; native actors skip the lookup on every tick.
+    if (!GetClass()->HasAnyClassFlags(CLASS_Content))
+        return;
+    static const FName ReceiveTickName("ReceiveTick");
     TParamBlock<void(float)> Params{DeltaSeconds, {}};
-    ProcessEvent(FindFunction(FName("ReceiveTick")), &Params);
+    ProcessEvent(FindFunction(ReceiveTickName), &Params);
 }
 
 void AActor::TickActor(float DeltaSeconds, ELevelTick /*TickType*/, FActorTickFunction& /*ThisTickFunction*/)

@@ -12,9 +12,13 @@ char Lower(char C)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
 }
 
+// ASCII case folding without the C library call: paths and names are compared often and are mostly
+// equal character for character.
+char FoldAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
 bool CharsEqual(char A, char B, ESearchCase Case)
 {
-    return Case == ESearchCase::CaseSensitive ? A == B : Lower(A) == Lower(B);
+    return A == B || (Case == ESearchCase::IgnoreCase && FoldAscii(A) == FoldAscii(B));
 }
 } // namespace
 

@@ -101,8 +101,23 @@ APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldCon
     UWorld* World = WorldOf(WorldContextObject);
     if (!World || PlayerIndex < 0)
         return nullptr;
+    // Local players come first; this path runs for every portal on every tick, so it allocates nothing.
+    int32 Seen = 0;
+    const UGameplayWorldSubsystem* Players = UGameplayWorldSubsystem::Find(World);
+    if (Players)
+    {
+        for (const TObjectPtr<ULocalPlayer>& Entry : Players->GetLocalPlayerEntries())
+        {
+            ULocalPlayer* Local = Entry.Get();
+            if (!IsValid(Local))
+                continue;
+            APlayerController* Controller = Local->GetPlayerController();
+            if (IsValid(Controller) && !Controller->IsActorBeingDestroyed() && Seen++ == PlayerIndex)
+                return Controller;
+        }
+    }
     TArray<APlayerController*> Ordered;
-    if (const UGameplayWorldSubsystem* Players = UGameplayWorldSubsystem::Find(World))
+    if (Players)
     {
         for (ULocalPlayer* Local : Players->GetLocalPlayers())
         {
@@ -111,8 +126,6 @@ APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldCon
                 Ordered.Add(Controller);
         }
     }
-    if (PlayerIndex < Ordered.Num())
-        return Ordered[PlayerIndex];
     TArray<AActor*> All;
     World->GetActorsOfClass(APlayerController::StaticClass(), All);
     for (AActor* Actor : All)

@@ -17,6 +17,8 @@ public:
 
     /** Live local players in creation order. */
     TArray<ULocalPlayer*> GetLocalPlayers() const;
+    /** The entries behind GetLocalPlayers, without a copy; an entry may read null or be garbage. */
+    const TArray<TObjectPtr<ULocalPlayer>>& GetLocalPlayerEntries() const { return LocalPlayers; }
     /** The local player with ControllerId, or null. */
     ULocalPlayer* FindLocalPlayer(int32 ControllerId) const;
     /** The smallest controller id no local player uses. */

@@ -10,13 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+namespace QM::Detail
+{
+FObjectItemView GObjectItems;
+} // namespace QM::Detail
+
 namespace
 {
-struct FObjectItem
-{
-    UObject* Object = nullptr;
-    int32 Serial = 0;
-};
+using QM::Detail::FObjectItem;
 
 struct FConstruction
 {
@@ -110,6 +111,7 @@ public:
         {
             Index = static_cast<int32>(State.Items.size());
             State.Items.emplace_back();
+            QM::Detail::GObjectItems = {State.Items.data(), static_cast<int32>(State.Items.size())};
         }
         State.Items[Index].Object = Object;
         State.Items[Index].Serial = State.NextSerial++;
@@ -299,17 +301,6 @@ UObject* StaticConstructObject(UClass* Class, UObject* Outer, FName Name, EObjec
     }
     Object->PostInitProperties();
     return Object;
-}
-
-UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage)
-{
-    const FObjectState& State = FObjectState::Get();
-    if (Index < 0 || static_cast<size_t>(Index) >= State.Items.size())
-        return nullptr;
-    const FObjectItem& Item = State.Items[Index];
-    if (Item.Serial != Serial || !Item.Object)
-        return nullptr;
-    return bEvenIfGarbage || !Item.Object->IsGarbage() ? Item.Object : nullptr;
 }
 
 std::string DemangledTypeName(const std::type_info& Info)

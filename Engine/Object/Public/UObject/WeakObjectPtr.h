@@ -18,8 +18,33 @@ T* ObjectCast(UObject* Object)
     return reinterpret_cast<T*>(Object);
 }
 
-/** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). */
-UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage);
+/** A slot of the object array: the object living there and the serial it was given. */
+struct FObjectItem
+{
+    UObject* Object = nullptr;
+    int32 Serial = 0;
+};
+
+/** The object array as weak references read it; kept current by the object system whenever the
+ *  array grows. Constant-initialised, so it is safe to read during static initialisation. */
+struct FObjectItemView
+{
+    const FObjectItem* Items = nullptr;
+    int32 Num = 0;
+};
+extern FObjectItemView GObjectItems;
+
+/** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). Inline:
+ *  every weak, soft and object reference resolves through it. */
+inline UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbage)
+{
+    if (static_cast<uint32>(Index) >= static_cast<uint32>(GObjectItems.Num))
+        return nullptr;
+    const FObjectItem& Item = GObjectItems.Items[Index];
+    if (Item.Serial != Serial || !Item.Object)
+        return nullptr;
+    return bEvenIfGarbage || !Item.Object->IsGarbage() ? Item.Object : nullptr;
+}
 } // namespace QM::Detail
 
 struct FWeakObjectPtr
