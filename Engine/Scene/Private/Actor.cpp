@@ -4,6 +4,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
 #include "Level.h"
+#include "NetDriverHook.h"
 #include "World.h"
 
 AActor::AActor()
@@ -296,6 +297,20 @@ void AActor::SetOwner(AActor* NewOwner)
 {
     checkf(NewOwner != this, "An actor cannot own itself.");
     Owner = NewOwner;
+}
+
+int32 AActor::GetFunctionCallspace(UFunction* Function)
+{
+    const UWorld* World = GetWorld();
+    INetDriverHook* Driver = World ? World->NetDriver : nullptr;
+    return Driver ? Driver->GetFunctionCallspace(this, this, Function) : int32(FunctionCallspace::Local);
+}
+
+bool AActor::CallRemoteFunction(UFunction* Function, void* Params)
+{
+    const UWorld* World = GetWorld();
+    INetDriverHook* Driver = World ? World->NetDriver : nullptr;
+    return Driver && Driver->CallRemoteFunction(this, this, Function, Params);
 }
 
 // --- Transform ---

@@ -134,6 +134,10 @@ public:
     float NetCullDistanceSquared = 225000000.0f;
     AActor* GetOwner() const { return Owner.Get(); }
     virtual void SetOwner(AActor* NewOwner);
+    /** RPC routing: asks the world's net driver; Local without one. */
+    int32 GetFunctionCallspace(UFunction* Function) override;
+    /** Hands the call to the world's net driver; false without one. */
+    bool CallRemoteFunction(UFunction* Function, void* Params) override;
 
     bool CanBeDamaged() const { return bCanBeDamaged; }
     void SetCanBeDamaged(bool bInCanBeDamaged) { bCanBeDamaged = bInCanBeDamaged; }

@@ -20,6 +20,7 @@ class UPrimitiveComponent;
 class UWorldSubsystem;
 class FTickTaskManager;
 class FCollisionScene;
+class INetDriverHook;
 
 namespace EWorldType
 {
@@ -145,6 +146,10 @@ public:
     FOnWorldFramePhase OnNetworkSend;       // 6: before garbage collection
     FOnWorldEvent OnWorldBeginPlay;         // after every actor began play
     FOnWorldEvent OnWorldTearDown;          // at DestroyWorld, after actors ended play, before objects go
+
+    /** The network layer's routing of RPCs for this world (NetDriverHook.h); null runs every call here.
+     *  Not owned: the net layer that installs it outlives the world. */
+    INetDriverHook* NetDriver = nullptr;
 
     /** The subsystem of class T, or null. */
     template <typename T>

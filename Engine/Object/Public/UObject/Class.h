@@ -14,6 +14,37 @@
 
 class FMulticastScriptDelegate;
 
+namespace QM::Detail
+{
+/** True for a pointer to UObject or to a class derived from it (the pointee must be complete). */
+template <typename T>
+struct TIsObjectPointer : std::false_type
+{
+};
+template <typename P>
+requires std::is_class_v<P>
+struct TIsObjectPointer<P*> : std::bool_constant<std::is_base_of_v<UObject, std::remove_cv_t<P>>>
+{
+};
+template <typename Block>
+struct THasObjectPointer;
+template <typename... E>
+struct THasObjectPointer<std::tuple<E...>> : std::bool_constant<(TIsObjectPointer<E>::value || ...)>
+{
+};
+/** Replaces Element by MapObject's answer when it is an object pointer; leaves other values alone. */
+template <typename T>
+void RemapObjectElement(T& Element, const std::function<UObject*(UObject*)>& MapObject)
+{
+    if constexpr (TIsObjectPointer<T>::value)
+    {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+        UObject* Mapped = MapObject(const_cast<Pointee*>(Element));
+        Element = Mapped && Mapped->IsA(Pointee::StaticClass()) ? static_cast<Pointee*>(Mapped) : nullptr;
+    }
+}
+} // namespace QM::Detail
+
 /** A reflected member variable of a class or struct. */
 struct FProperty
 {
@@ -56,6 +87,10 @@ public:
     std::function<void(UObject* Self, void* Params)> Native;
     /** Copies a parameter block of this signature (the network layer queues calls by value). */
     std::function<std::shared_ptr<void>(const void* Params)> CopyParams;
+    /** Replaces each object pointer of a parameter block, in parameter order, by what MapObject returns
+     *  for it (null when the result is not of the parameter's class). Empty when the signature holds no
+     *  object pointer. The network layer uses it to carry object parameters as paths. */
+    std::function<void(void* Params, const std::function<UObject*(UObject*)>& MapObject)> RemapObjects;
     /** For delegate signatures: the class that declares the delegate property. */
     UClass* OwnerClass = nullptr;
 
@@ -146,6 +181,23 @@ public:
         using Block = TParamBlock<Signature>;
         return [](const void* Params) -> std::shared_ptr<void>
         { return std::make_shared<Block>(*static_cast<const Block*>(Params)); };
+    }
+
+    /** The RemapObjects of a signature: walks the parameter tuple and maps every pointer to a UObject
+     *  (or a class derived from one; the class must be complete here). Empty without such parameters. */
+    template <typename Signature>
+    static std::function<void(void*, const std::function<UObject*(UObject*)>&)> MakeObjectRemapper()
+    {
+        using Block = TParamBlock<Signature>;
+        if constexpr (!QM::Detail::THasObjectPointer<Block>::value)
+            return nullptr;
+        else
+            return [](void* Params, const std::function<UObject*(UObject*)>& MapObject)
+            {
+                std::apply([&MapObject](auto&... Elements)
+                           { (QM::Detail::RemapObjectElement(Elements, MapObject), ...); },
+                           *static_cast<Block*>(Params));
+            };
     }
 
     EClassFlags ClassFlags = CLASS_None;

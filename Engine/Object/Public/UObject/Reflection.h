@@ -50,12 +50,14 @@ public:
         return *this;
     }
 
-    /** A native member function callable by name (Blueprint functions, RPC bodies, delegate targets). */
+    /** A native member function callable by name (Blueprint functions, RPC bodies, delegate targets).
+     *  Functions and Declare fill UFunction::RemapObjects, so the classes of object-pointer parameters
+     *  must be complete (included) where they are registered. */
     template <typename C, typename R, typename... A>
     FClassBuilder& Function(const char* Name, R (C::*Method)(A...), EFunctionFlags Flags,
                             std::initializer_list<const char*> Params = {})
     {
-        Class->AddFunction(
+        UFunction* Made = Class->AddFunction(
             FName(Name), Flags | FUNC_Native, SignatureId<R(A...)>(),
             [Method](UObject* Self, void* Block)
             {
@@ -63,13 +65,14 @@ public:
                     Block, [&](auto&... Args) -> R { return (static_cast<C*>(Self)->*Method)(Args...); });
             },
             Params, UClass::MakeCopier<R(A...)>());
+        Made->RemapObjects = UClass::MakeObjectRemapper<R(A...)>();
         return *this;
     }
     template <typename C, typename R, typename... A>
     FClassBuilder& Function(const char* Name, R (C::*Method)(A...) const, EFunctionFlags Flags,
                             std::initializer_list<const char*> Params = {})
     {
-        Class->AddFunction(
+        UFunction* Made = Class->AddFunction(
             FName(Name), Flags | FUNC_Native | FUNC_Const, SignatureId<R(A...)>(),
             [Method](UObject* Self, void* Block)
             {
@@ -78,6 +81,7 @@ public:
                     [&](auto&... Args) -> R { return (static_cast<const C*>(Self)->*Method)(Args...); });
             },
             Params, UClass::MakeCopier<R(A...)>());
+        Made->RemapObjects = UClass::MakeObjectRemapper<R(A...)>();
         return *this;
     }
     /** A static function (Blueprint function libraries); Self is ignored. */
@@ -107,7 +111,9 @@ public:
     template <typename Signature>
     FClassBuilder& Declare(const char* Name, EFunctionFlags Flags, std::initializer_list<const char*> Params = {})
     {
-        Class->AddFunction(FName(Name), Flags, SignatureId<Signature>(), nullptr, Params, UClass::MakeCopier<Signature>());
+        UFunction* Made = Class->AddFunction(FName(Name), Flags, SignatureId<Signature>(), nullptr, Params,
+                                             UClass::MakeCopier<Signature>());
+        Made->RemapObjects = UClass::MakeObjectRemapper<Signature>();
         return *this;
     }
 

@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "Components/SceneComponent.h"
 #include "Level.h"
+#include "NetDriverHook.h"
 #include "World.h"
 
 UActorComponent::UActorComponent()
@@ -34,6 +35,21 @@ ENetMode UActorComponent::GetNetMode() const
 ENetRole UActorComponent::GetOwnerRole() const
 {
     return OwnerPrivate ? OwnerPrivate->GetLocalRole() : ROLE_None;
+}
+
+int32 UActorComponent::GetFunctionCallspace(UFunction* Function)
+{
+    const UWorld* World = OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
+    INetDriverHook* Driver = World ? World->NetDriver : nullptr;
+    return Driver ? Driver->GetFunctionCallspace(this, OwnerPrivate, Function)
+                  : int32(FunctionCallspace::Local);
+}
+
+bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Params)
+{
+    const UWorld* World = OwnerPrivate ? OwnerPrivate->GetWorld() : nullptr;
+    INetDriverHook* Driver = World ? World->NetDriver : nullptr;
+    return Driver && Driver->CallRemoteFunction(this, OwnerPrivate, Function, Params);
 }
 
 // --- Registration ---

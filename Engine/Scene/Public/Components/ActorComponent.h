@@ -71,6 +71,10 @@ public:
     bool IsActive() const { return bIsActive; }
     void SetIsReplicated(bool bShouldReplicate) { bReplicates = bShouldReplicate; }
     bool GetIsReplicated() const { return bReplicates; }
+    /** RPC routing through the owner's world's net driver; Local without an owner or a driver. */
+    int32 GetFunctionCallspace(UFunction* Function) override;
+    /** Hands the call to the owner's world's net driver; false without an owner or a driver. */
+    bool CallRemoteFunction(UFunction* Function, void* Params) override;
 
     void PostInitProperties() override;
     void BeginDestroy() override;
