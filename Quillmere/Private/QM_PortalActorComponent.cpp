@@ -166,9 +166,17 @@ void UQM_PortalActorComponent::TickComponent(float DeltaTime, ELevelTick TickTyp
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     const AQM_PortalActor* Tracked = TrackedPortal.Get();
     const UWorld* World = GetWorld();
-    if (bTeleporting || !OwnerActor || !Tracked || !Tracked->TargetPortal.Get() || !World ||
-        !World->IsGameWorld())
+    if (bTeleporting || !OwnerActor || !World || !World->IsGameWorld())
         return;
+    if (!Tracked || !Tracked->TargetPortal.Get())
+    {
+        // The pair came apart while tracked (one of its portals left play). The leave test cannot run
+        // without the pair, and the enter refuses while a portal is tracked, so release the traveller
+        // once it is clear of every portal: otherwise it could never use a portal again.
+        if (!TrackedPortal.IsNull() && !IsOverlappingPortal())
+            FinishLeave();
+        return;
+    }
     CheckLeavePortal();
 }
 
@@ -215,6 +223,11 @@ void UQM_PortalActorComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPorta
         return;
     if (IsOverlappingPortal())
         return;
+    FinishLeave();
+}
+
+void UQM_PortalActorComponent::FinishLeave()
+{
     if (TransformUpdatedHandle.IsValid())
     {
         if (TransformComponent)

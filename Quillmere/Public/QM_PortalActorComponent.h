@@ -100,4 +100,7 @@ protected:
     void UpdatePortalTraversal();
     /** Hides the twin and every component attached below it. */
     void HideTwin();
+    /** Ends tracking: unbinds the crossing test, puts the twin back hidden, stops the tick and reports
+     *  the leave. */
+    void FinishLeave();
 };

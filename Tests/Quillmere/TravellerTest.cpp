@@ -400,3 +400,33 @@ TEST_F(TravellerTest, SpawnInPersistentLevelSpawnsOnlyActorClassesAtTheOrigin)
     EXPECT_EQ(Spawned->GetOwner(), nullptr);
     EXPECT_NE(Spawned, Actor);
 }
+
+TEST_F(TravellerTest, APairThatComesApartWhileTrackedReleasesTheTravellerOnceItIsClear)
+{
+    // A faces +X; its entrance box spans x from -80 to 16, so a crate at x = 10 stands in it.
+    Crate(FVector(10, 0, 0));
+    BindDelegates();
+    W.BeginPlay();
+    A->InitPortalRendering();
+    Traveller->EnterPortal(true, A);
+    ASSERT_EQ(Traveller->TrackedPortal.Get(), A);
+    Events.Reset();
+
+    B->Destroy(); // the far side leaves play: A no longer has a target
+    W.Tick();
+    EXPECT_FALSE(Traveller->TrackedPortal.IsNull()) << "still in A's box: tracking goes on";
+
+    Traveller->GetOwner()->SetActorLocation(FVector(600, 600, 0));
+    W.Tick();
+    ExpectIdle();
+    EXPECT_EQ(Events, (TArray<FString>{"OnPostTelelportCallBack", "PostTeleportCallBack"}));
+
+    // And the traveller can use portals again.
+    AQM_PortalActor* C = W.Portal(FVector(0, 2000, 0), 0);
+    FPortalWorld::Pair(A, C);
+    A->bRenderingInitialised = false;
+    A->InitPortalRendering();
+    Traveller->GetOwner()->SetActorLocation(FVector(10, 0, 0));
+    W.Tick();
+    EXPECT_EQ(Traveller->TrackedPortal.Get(), A);
+}
