@@ -430,6 +430,47 @@ void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, F
     OutBoxExtent = FVector::ZeroVector;
 }
 
+void AActor::GetSimpleCollisionCylinder(float& CollisionRadius, float& CollisionHalfHeight) const
+{
+    // Each primitive's bounding cylinder (its bounds box's footprint circle and height), widened to
+    // stand on the actor's location.
+    const FVector Centre = GetActorLocation();
+    double Radius = 0.0;
+    double HalfHeight = 0.0;
+    const auto Include = [&](const UPrimitiveComponent* Primitive)
+    {
+        const FVector Extent = Primitive->Bounds.BoxExtent;
+        const FVector Offset = Primitive->Bounds.Origin - Centre;
+        Radius = FMath::Max(Radius, FVector(Offset.X, Offset.Y, 0.0).Size() +
+                                        FVector(Extent.X, Extent.Y, 0.0).Size());
+        HalfHeight = FMath::Max(HalfHeight, FMath::Abs(Offset.Z) + Extent.Z);
+    };
+    const UPrimitiveComponent* Root = Cast<UPrimitiveComponent>(RootComponent.Get());
+    if (Root && Root->IsRegistered() && Root->IsCollisionEnabled())
+    {
+        Include(Root);
+    }
+    else
+    {
+        for (const UActorComponent* Component : OwnedComponents)
+        {
+            const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+            if (Primitive && Primitive->IsRegistered() && Primitive->IsCollisionEnabled())
+                Include(Primitive);
+        }
+    }
+    CollisionRadius = float(Radius);
+    CollisionHalfHeight = float(HalfHeight);
+}
+
+float AActor::GetSimpleCollisionRadius() const
+{
+    float Radius = 0.0f;
+    float HalfHeight = 0.0f;
+    GetSimpleCollisionCylinder(Radius, HalfHeight);
+    return Radius;
+}
+
 FVector AActor::GetVelocity() const
 {
     const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(RootComponent.Get());

@@ -172,6 +172,12 @@ public:
      *  extent when there is none. */
     void GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent,
                         bool bIncludeFromChildActors = false) const;
+    /** The upright cylinder around the actor's collision, centred on the actor's location: around the
+     *  root's bounds when the root is a colliding primitive, else around the bounds of every colliding
+     *  registered primitive; zero radius and half height without any. */
+    void GetSimpleCollisionCylinder(float& CollisionRadius, float& CollisionHalfHeight) const;
+    /** The radius of GetSimpleCollisionCylinder. */
+    float GetSimpleCollisionRadius() const;
     /** The root primitive's physics velocity; zero otherwise. Characters override it. */
     virtual FVector GetVelocity() const;
 

@@ -220,3 +220,45 @@ TEST(GameplayCameraTest, ComponentsHungOnTheArmSocketStandAtItsEndOnceTheArmUpda
     EXPECT_TRUE(
         Root->GetComponentLocation().Equals(Character->GetActorLocation() + FVector(0, -300, 0), 1e-6));
 }
+
+TEST(GameplayCameraTest, SocketChildrenStandRelativeToTheArmSocketAndFollowItWhenOnlyTheSocketMoves)
+{
+    FGameplayTestWorld W(UseThirdPersonCharacter);
+    auto* Character = Cast<ACameraTestCharacter>(W.Character());
+    USpringArmComponent* Arm = Character->Arm;
+    W.Tick();
+    // A child with an offset of its own keeps it, in the socket's frame.
+    USceneComponent* Child = Cast<USceneComponent>(
+        Character->AddComponentByClass(USceneComponent::StaticClass(), true, FTransform::Identity, false));
+    Child->AttachToComponent(Arm, FAttachmentTransformRules::SnapToTargetIncludingScale,
+                             USpringArmComponent::SocketName);
+    Child->SetRelativeLocation(FVector(0, 0, 50));
+    const FVector Socket = Arm->GetSocketLocation(USpringArmComponent::SocketName);
+    EXPECT_TRUE(Child->GetComponentLocation().Equals(Socket + FVector(0, 0, 50), 1e-6));
+    EXPECT_TRUE(Arm->GetSocketTransform(USpringArmComponent::SocketName, RTS_Component)
+                    .GetLocation()
+                    .Equals(FVector(-300, 0, 0), 1e-6));
+
+    // Turning the aim moves the socket but not the arm: the children there follow and say so.
+    int32 Moves = 0;
+    Child->TransformUpdated.AddLambda([&](USceneComponent*, EUpdateTransformFlags, ETeleportType)
+                                      { ++Moves; });
+    const FVector ArmLocation = Arm->GetComponentLocation();
+    W.PC->AddYawInput(90.0f);
+    W.Tick();
+    EXPECT_TRUE(Arm->GetComponentLocation().Equals(ArmLocation, 1e-9));
+    EXPECT_GE(Moves, 1);
+    EXPECT_TRUE(Child->GetComponentLocation().Equals(ArmLocation + FVector(0, -300, 50), 1e-6));
+
+    // World placement of a socket child is relative to the socket; a name the parent lacks means the parent.
+    Child->SetWorldLocation(ArmLocation + FVector(0, -300, 0));
+    EXPECT_TRUE(Child->GetRelativeLocation().Equals(FVector::ZeroVector, 1e-6));
+    Child->AttachToComponent(Arm, FAttachmentTransformRules::KeepWorldTransform, FName("NoSuchSocket"));
+    EXPECT_TRUE(Child->GetRelativeLocation().Equals(
+        Arm->GetComponentTransform().InverseTransformPosition(ArmLocation + FVector(0, -300, 0)), 1e-6));
+    EXPECT_TRUE(Child->GetComponentLocation().Equals(ArmLocation + FVector(0, -300, 0), 1e-6));
+    EXPECT_FALSE(Character->GetCapsuleComponent()->DoesSocketExist(USpringArmComponent::SocketName));
+    EXPECT_TRUE(Character->GetCapsuleComponent()
+                    ->GetSocketTransform(USpringArmComponent::SocketName)
+                    .Equals(Character->GetCapsuleComponent()->GetComponentTransform()));
+}

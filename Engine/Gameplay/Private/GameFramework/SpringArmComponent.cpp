@@ -54,34 +54,36 @@ void USpringArmComponent::UpdateDesiredArmLocation()
                                 DesiredQuat.RotateVector(FVector(1, 0, 0)) * double(TargetArmLength) +
                                 DesiredQuat.RotateVector(SocketOffset);
     const FTransform& ComponentToWorld = GetComponentTransform();
-    RelativeSocketLocation = ComponentToWorld.InverseTransformPosition(SocketWorld);
-    RelativeSocketRotation = ComponentToWorld.InverseTransformRotation(DesiredQuat);
-    PlaceSocketChildren();
+    const FVector NewLocation = ComponentToWorld.InverseTransformPosition(SocketWorld);
+    const FQuat NewRotation = ComponentToWorld.InverseTransformRotation(DesiredQuat);
+    if (NewLocation == RelativeSocketLocation && NewRotation == RelativeSocketRotation)
+        return;
+    RelativeSocketLocation = NewLocation;
+    RelativeSocketRotation = NewRotation;
+    UpdateSocketChildren(SocketName);
 }
 
-void USpringArmComponent::PlaceSocketChildren()
-{
-    const FTransform Socket = GetRelativeSocketTransform();
-    // Copy: a child's transform event may attach or detach others.
-    const TArray<USceneComponent*> Children = GetAttachChildren();
-    for (USceneComponent* Child : Children)
-    {
-        if (!Child || Child->GetAttachParent() != this || Child->GetAttachSocketName() != SocketName)
-            continue;
-        const FTransform Current = Child->GetRelativeTransform();
-        if (Current.GetLocation().Equals(Socket.GetLocation(), 1e-6) &&
-            Current.GetRotation().Equals(Socket.GetRotation(), 1e-9))
-            continue;
-        Child->SetRelativeLocationAndRotation(Socket.GetLocation(), Socket.GetRotation());
-    }
-}
-
-FTransform USpringArmComponent::GetSocketTransform(FName InSocketName) const
+FTransform USpringArmComponent::GetSocketTransform(FName InSocketName,
+                                                   ERelativeTransformSpace TransformSpace) const
 {
     if (InSocketName != SocketName)
-        return GetComponentTransform();
-    FTransform Socket = GetRelativeSocketTransform() * GetComponentTransform();
-    return Socket;
+        return Super::GetSocketTransform(InSocketName, TransformSpace);
+    const FTransform Relative = GetRelativeSocketTransform();
+    switch (TransformSpace)
+    {
+    case RTS_Component:
+    case RTS_ParentBoneSpace:
+        return Relative;
+    case RTS_Actor:
+    {
+        const FTransform World = Relative * GetComponentTransform();
+        const AActor* Owner = GetOwner();
+        return Owner ? World.GetRelativeTransform(Owner->GetActorTransform()) : World;
+    }
+    case RTS_World:
+    default:
+        return Relative * GetComponentTransform();
+    }
 }
 
 void USpringArmComponent::TickComponent(float DeltaTime, ELevelTick TickType,

@@ -2,8 +2,8 @@
 // USpringArmComponent: a boom that holds its children TargetArmLength behind its origin, at the socket
 // "SpringEndpoint". No collision test: the arm never shortens.
 //   Arm->SetupAttachment(Root); Camera->SetupAttachment(Arm, USpringArmComponent::SocketName);
-// The arm keeps the children attached at its socket there itself: each update sets their transform to
-// the socket's, so a child's own offset from the socket is not kept.
+// Children attached at the socket stand relative to it, keeping their own offset; whenever an update
+// moves the socket they follow it (their TransformUpdated fires).
 
 #include "Components/SceneComponent.h"
 
@@ -27,25 +27,18 @@ public:
     bool bInheritYaw = true;
     bool bInheritRoll = true;
 
-    /** The socket's transform in world space for SocketName, else the component's (unknown names
-     *  included). */
-    FTransform GetSocketTransform(FName InSocketName) const;
-    FVector GetSocketLocation(FName InSocketName) const
-    {
-        return GetSocketTransform(InSocketName).GetLocation();
-    }
-    FRotator GetSocketRotation(FName InSocketName) const
-    {
-        return GetSocketTransform(InSocketName).Rotator();
-    }
-    bool DoesSocketExist(FName InSocketName) const { return InSocketName == SocketName; }
+    /** The socket's transform for SocketName as the last update left it, else the component's (unknown
+     *  names included). */
+    FTransform GetSocketTransform(FName InSocketName,
+                                  ERelativeTransformSpace TransformSpace = RTS_World) const override;
+    bool DoesSocketExist(FName InSocketName) const override { return InSocketName == SocketName; }
     /** The socket relative to the arm, as the last update left it. */
     FTransform GetRelativeSocketTransform() const
     {
         return FTransform(RelativeSocketRotation, RelativeSocketLocation);
     }
 
-    /** Recomputes the socket from the desired rotation and places the children at it. */
+    /** Recomputes the socket from the desired rotation; the children at the socket follow it. */
     void UpdateDesiredArmLocation();
 
     void TickComponent(float DeltaTime, ELevelTick TickType,
@@ -57,7 +50,6 @@ protected:
 private:
     /** The rotation the arm points along: the pawn's view rotation or the component's, by the settings. */
     FRotator GetTargetRotation() const;
-    void PlaceSocketChildren();
 
     FVector RelativeSocketLocation = FVector::ZeroVector;
     FQuat RelativeSocketRotation = FQuat::Identity;

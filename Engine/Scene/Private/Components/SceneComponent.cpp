@@ -51,7 +51,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent,
         Parent->AttachChildren.Add(this);
     }
     AttachSocketName = SocketName;
-    const FTransform WorldRelative = OldWorld.GetRelativeTransform(Parent->GetComponentTransform());
+    const FTransform WorldRelative = OldWorld.GetRelativeTransform(GetAttachParentTransform());
     const auto Pick = [](EAttachmentRule Rule, auto Keep, auto World, auto Snap) {
         return Rule == EAttachmentRule::KeepRelative ? Keep
                : Rule == EAttachmentRule::KeepWorld  ? World
@@ -114,6 +114,74 @@ void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants,
         }
     };
     Walk(Walk, this);
+}
+
+FTransform USceneComponent::GetAttachParentTransform() const
+{
+    if (!AttachParent)
+        return FTransform::Identity;
+    if (!AttachSocketName.IsNone() && AttachParent->DoesSocketExist(AttachSocketName))
+        return AttachParent->GetSocketTransform(AttachSocketName, RTS_World);
+    return AttachParent->GetComponentTransform();
+}
+
+// --- Sockets ---
+
+FTransform USceneComponent::GetSocketTransform(FName /*InSocketName*/,
+                                               ERelativeTransformSpace TransformSpace) const
+{
+    switch (TransformSpace)
+    {
+    case RTS_Actor:
+    {
+        const AActor* Owner = GetOwner();
+        return Owner ? ComponentToWorld.GetRelativeTransform(Owner->GetActorTransform()) : ComponentToWorld;
+    }
+    case RTS_Component:
+    case RTS_ParentBoneSpace:
+        return FTransform::Identity;
+    case RTS_World:
+    default:
+        return ComponentToWorld;
+    }
+}
+
+FVector USceneComponent::GetSocketLocation(FName InSocketName) const
+{
+    return GetSocketTransform(InSocketName, RTS_World).GetLocation();
+}
+
+FRotator USceneComponent::GetSocketRotation(FName InSocketName) const
+{
+    return GetSocketTransform(InSocketName, RTS_World).Rotator();
+}
+
+bool USceneComponent::DoesSocketExist(FName /*InSocketName*/) const
+{
+    return false;
+}
+
+void USceneComponent::UpdateSocketChildren(FName InSocketName, ETeleportType Teleport)
+{
+    if (AttachChildren.IsEmpty() || InSocketName.IsNone())
+        return;
+    // A callback may attach, detach or destroy children: walk a weak snapshot and skip those that left.
+    TArray<TWeakObjectPtr<USceneComponent>> Children;
+    for (USceneComponent* Child : AttachChildren)
+    {
+        if (Child && Child->AttachSocketName == InSocketName)
+            Children.Add(Child);
+    }
+    for (const TWeakObjectPtr<USceneComponent>& Weak : Children)
+    {
+        USceneComponent* Child = Weak.Get();
+        if (!Child || Child->AttachParent != this || Child->AttachSocketName != InSocketName)
+            continue;
+        const FTransform Before = Child->ComponentToWorld;
+        Child->UpdateComponentToWorld(EUpdateTransformFlags::PropagateFromParent, Teleport);
+        if (!SameTransform(Before, Child->ComponentToWorld))
+            Child->UpdateOverlapsAfterMove();
+    }
 }
 
 bool USceneComponent::IsAttachedTo(const USceneComponent* Component) const
@@ -219,9 +287,8 @@ void USceneComponent::SetWorldLocation(const FVector& NewLocation, bool, FHitRes
                                        ETeleportType Teleport)
 {
     ResetSweep(OutSweepHitResult);
-    const FVector Relative = AttachParent
-                                 ? AttachParent->GetComponentTransform().InverseTransformPosition(NewLocation)
-                                 : NewLocation;
+    const FVector Relative =
+        AttachParent ? GetAttachParentTransform().InverseTransformPosition(NewLocation) : NewLocation;
     SetRelativeTransformInternal(Relative, RelativeRotationQuat, RelativeScale3D, Teleport);
 }
 
@@ -236,7 +303,7 @@ void USceneComponent::SetWorldRotation(const FQuat& NewRotation, bool, FHitResul
 {
     ResetSweep(OutSweepHitResult);
     const FQuat Relative =
-        AttachParent ? AttachParent->GetComponentQuat().Inverse() * NewRotation : NewRotation;
+        AttachParent ? GetAttachParentTransform().GetRotation().Inverse() * NewRotation : NewRotation;
     SetRelativeTransformInternal(RelativeLocation, Relative, RelativeScale3D, Teleport);
 }
 
@@ -255,8 +322,9 @@ void USceneComponent::SetWorldLocationAndRotation(const FVector& NewLocation, co
     FQuat Rotation = NewRotation;
     if (AttachParent)
     {
-        Location = AttachParent->GetComponentTransform().InverseTransformPosition(NewLocation);
-        Rotation = AttachParent->GetComponentQuat().Inverse() * NewRotation;
+        const FTransform Parent = GetAttachParentTransform();
+        Location = Parent.InverseTransformPosition(NewLocation);
+        Rotation = Parent.GetRotation().Inverse() * NewRotation;
     }
     SetRelativeTransformInternal(Location, Rotation, RelativeScale3D, Teleport);
 }
@@ -265,9 +333,8 @@ void USceneComponent::SetWorldTransform(const FTransform& NewTransform, bool, FH
                                         ETeleportType Teleport)
 {
     ResetSweep(OutSweepHitResult);
-    const FTransform Relative = AttachParent
-                                    ? NewTransform.GetRelativeTransform(AttachParent->GetComponentTransform())
-                                    : NewTransform;
+    const FTransform Relative =
+        AttachParent ? NewTransform.GetRelativeTransform(GetAttachParentTransform()) : NewTransform;
     SetRelativeTransformInternal(Relative.GetTranslation(), Relative.GetRotation(), Relative.GetScale3D(),
                                  Teleport);
 }
@@ -277,7 +344,7 @@ void USceneComponent::SetWorldScale3D(const FVector& NewScale)
     FVector Relative = NewScale;
     if (AttachParent)
     {
-        const FVector ParentScale = AttachParent->GetComponentScale();
+        const FVector ParentScale = GetAttachParentTransform().GetScale3D();
         Relative = FVector(ParentScale.X != 0.0 ? NewScale.X / ParentScale.X : 0.0,
                            ParentScale.Y != 0.0 ? NewScale.Y / ParentScale.Y : 0.0,
                            ParentScale.Z != 0.0 ? NewScale.Z / ParentScale.Z : 0.0);
@@ -296,7 +363,7 @@ void USceneComponent::UpdateComponentToWorld(EUpdateTransformFlags UpdateTransfo
 {
     FTransform NewWorld = GetRelativeTransform();
     if (AttachParent)
-        NewWorld = NewWorld * AttachParent->GetComponentTransform();
+        NewWorld = NewWorld * GetAttachParentTransform();
     const bool bChanged = !SameTransform(NewWorld, ComponentToWorld);
     ComponentToWorld = NewWorld;
     UpdateBounds();

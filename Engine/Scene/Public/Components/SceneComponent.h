@@ -4,7 +4,8 @@
 //   Child->SetupAttachment(Root);                       // in a constructor
 //   Handle = Comp->TransformUpdated.AddUObject(this, &UMine::OnMoved);
 // TransformUpdated fires on every change of the world transform, a parent's move included (the parent's
-// event first, then its children's, depth first).
+// event first, then its children's, depth first). A child attached at a socket that its parent has
+// stands relative to that socket; at a socket the parent does not have, relative to the parent.
 
 #include "Components/ActorComponent.h"
 #include "Delegates/MulticastDelegate.h"
@@ -12,6 +13,15 @@
 
 struct FHitResult;
 class USceneComponent;
+
+/** The space a socket transform is given in. */
+enum ERelativeTransformSpace : uint8
+{
+    RTS_World,          // world space
+    RTS_Actor,          // relative to the owning actor's transform
+    RTS_Component,      // relative to the component
+    RTS_ParentBoneSpace // relative to the parent bone; the component for components without bones
+};
 
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FTransformUpdated, USceneComponent*, EUpdateTransformFlags,
                                        ETeleportType);
@@ -37,6 +47,18 @@ public:
      *  array's contents. */
     void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& OutChildren) const;
     bool IsAttachedTo(const USceneComponent* Component) const;
+
+    // --- Sockets ---
+    /** The transform of InSocketName in TransformSpace; a component without that socket answers with its
+     *  own transform (the identity in component space). */
+    virtual FTransform GetSocketTransform(FName InSocketName,
+                                          ERelativeTransformSpace TransformSpace = RTS_World) const;
+    /** The world location of InSocketName (the component's location without that socket). */
+    FVector GetSocketLocation(FName InSocketName) const;
+    /** The world rotation of InSocketName (the component's rotation without that socket). */
+    FRotator GetSocketRotation(FName InSocketName) const;
+    /** Whether the component has a socket InSocketName; none by default. */
+    virtual bool DoesSocketExist(FName InSocketName) const;
 
     // --- Relative transform ---
     FVector GetRelativeLocation() const { return RelativeLocation; }
@@ -136,6 +158,9 @@ protected:
     virtual void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport);
     /** Recomputes overlaps of this component's primitives and its descendants' after a move. */
     virtual void UpdateOverlapsAfterMove();
+    /** For a component whose socket InSocketName moved: re-places the children attached there, raising
+     *  their TransformUpdated and refreshing their overlaps when they moved. */
+    void UpdateSocketChildren(FName InSocketName, ETeleportType Teleport = ETeleportType::None);
     bool bVisible = true;
 
 private:
@@ -144,6 +169,9 @@ private:
                                       ETeleportType Teleport);
     void PropagateTransform(EUpdateTransformFlags Flags, ETeleportType Teleport);
     void RemoveChild(USceneComponent* Child);
+    /** What the relative transform is relative to: the parent's socket when the parent has the attach
+     *  socket, else the parent; the identity without a parent. */
+    FTransform GetAttachParentTransform() const;
 
     USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;
