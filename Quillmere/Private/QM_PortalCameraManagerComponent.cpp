@@ -1,10 +1,15 @@
 #include "QM_PortalCameraManagerComponent.h"
 
+// The camera component: the camera sphere, the camera queries, the camera side of the tracked pair and
+// the separated camera placed through the pair.
+#include "Camera/CameraComponent.h"
 #include "Camera/PlayerCameraManager.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/SphereComponent.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
+#include "QM_Names.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalPlayerComponent.h"
 #include "World.h"
@@ -25,10 +30,37 @@ IMPLEMENT_CLASS(UQM_PortalCameraManagerComponent, "/Script/Quillmere",
                         .Function("SetCameraComponent", &UQM_PortalCameraManagerComponent::SetCameraComponent,
                                   FUNC_Public | FUNC_Final | FUNC_BlueprintCallable,
                                   {"InCameraSceneComponent"})
+                        .Function("BlueprintUpdateCamera",
+                                  &UQM_PortalCameraManagerComponent::BlueprintUpdateCamera,
+                                  FUNC_Public | FUNC_Final | FUNC_BlueprintCallable | FUNC_HasOutParms,
+                                  {"InCameraLocation", "InCameraRotation", "InCameraFOV", "OutCameraLocation",
+                                   "OutCameraRotation", "OutCameraFOV"})
                         .Event<void(bool, USkeletalMeshComponent*, FVector, FRotator)>(
                             "TeleportCallBack", FUNC_Public,
                             {"IsAtTargetPortal", "TargetMesh", "NewLocation", "NewRotation"});
                 })
+
+namespace
+{
+FVector ActorLocation(const AActor* Actor)
+{
+    return Actor ? Actor->GetActorLocation() : FVector::ZeroVector;
+}
+} // namespace
+
+UCameraComponent* FindActiveCameraComponent(AActor* Actor)
+{
+    if (!IsValid(Actor) || Actor->IsActorBeingDestroyed())
+        return nullptr;
+    TArray<UCameraComponent*> Cameras;
+    Actor->GetComponents(Cameras);
+    for (UCameraComponent* Camera : Cameras)
+    {
+        if (Camera && Camera->IsActive())
+            return Camera;
+    }
+    return nullptr;
+}
 
 UQM_PortalCameraManagerComponent::UQM_PortalCameraManagerComponent()
 {
@@ -88,6 +120,163 @@ void UQM_PortalCameraManagerComponent::EndPlay(EEndPlayReason::Type EndPlayReaso
     if (CameraComponent)
         CameraComponent->RemoveTickPrerequisiteComponent(this);
     Super::EndPlay(EndPlayReason);
+}
+
+void UQM_PortalCameraManagerComponent::TickComponent(float DeltaTime, ELevelTick TickType,
+                                                     FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    const UWorld* World = GetWorld();
+    if (!World || !World->IsGameWorld())
+        return;
+    UpdateCameraSide();
+    if (bSeparated)
+        UpdateSeparatedCamera();
+}
+
+void UQM_PortalCameraManagerComponent::TeleportCallBack(bool IsAtTargetPortal,
+                                                        USkeletalMeshComponent* TargetMesh,
+                                                        FVector NewLocation, FRotator NewRotation)
+{
+    CallFunctionByName<void(bool, USkeletalMeshComponent*, FVector, FRotator)>(
+        this, QM::Names::TeleportCallBack, IsAtTargetPortal, TargetMesh, NewLocation, NewRotation);
+}
+
+void UQM_PortalCameraManagerComponent::UpdateCameraSide()
+{
+    UQM_PortalPlayerComponent* Player = PlayerComponent.Get();
+    AQM_PortalActor* Tracked = Player ? Player->TrackedPortal.Get() : nullptr;
+    AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    // The component ticks only on player camera manager 0 for a player with a character.
+    if (!Target || !CameraOwner || !CameraSphere || !Player->OwnerCharacter)
+        return;
+
+    const FVector Camera = ActorLocation(CameraOwner);
+    AtTargetPortal = FVector::Dist(Tracked->GetActorLocation(), Camera) >
+                     FVector::Dist(Target->GetActorLocation(), Camera);
+    AQM_PortalActor* Side = AtTargetPortal ? Target : Tracked;
+    const FVector Sphere = CameraSphere->GetComponentLocation();
+    const FVector PortalLocation = Side->GetActorLocation();
+    const float Distance = static_cast<float>(FVector::Dist(PortalLocation, Sphere));
+    const FVector Direction = (Sphere - PortalLocation).GetSafeNormal(UE_SMALL_NUMBER);
+    const float Facing = static_cast<float>(Side->GetActorForwardVector() | Direction);
+
+    // Camera and character on different sides: the separated camera comes back at once when its sphere
+    // is behind its portal and nearer the twin than the character.
+    bool bSwitch = false;
+    if (Player->AtTargetPortal != AtTargetPortal && Player->PortalTwin)
+        bSwitch = FVector::Dist(Sphere, Player->PortalTwin->GetComponentLocation()) <
+                      FVector::Dist(Sphere, ActorLocation(Player->OwnerCharacter)) &&
+                  Facing < 0.0f;
+    if (!bSwitch)
+    {
+        if (Distance > Side->MaxCaptureUpdateDistance)
+            return;
+        if (Distance > Side->GetSimpleCollisionRadius() && !Player->HasLineOfSightThroughPortal())
+            return;
+        if (Facing > 0.0f)
+            return;
+    }
+
+    SetSeparated(Player->AtTargetPortal == AtTargetPortal);
+    if (!Player->AtTargetPortal && !AtTargetPortal)
+        UpdateSeparatedCamera();
+    CameraOwner->SetGameCameraCutThisFrame();
+    const FVector Moved = ActorLocation(CameraOwner);
+    AtTargetPortal =
+        FVector::Dist(Target->GetActorLocation(), Moved) < FVector::Dist(Tracked->GetActorLocation(), Moved);
+    USkeletalMeshComponent* TargetMesh = AtTargetPortal
+                                             ? Cast<USkeletalMeshComponent>(Player->PortalTwin.Get())
+                                             : Player->OwnerCharacter->GetMesh();
+    const FVector NewLocation = ActorLocation(CameraOwner);
+    const FRotator NewRotation = GetCameraRotation();
+    if (OnTelelportCallBack.IsBound())
+        OnTelelportCallBack.Broadcast(AtTargetPortal, TargetMesh, NewLocation, NewRotation);
+    TeleportCallBack(AtTargetPortal, TargetMesh, NewLocation, NewRotation);
+}
+
+void UQM_PortalCameraManagerComponent::SetSeparated(bool bNewSeparated)
+{
+    if (CameraOwner)
+    {
+        USceneComponent* Root = CameraOwner->GetRootComponent();
+        if (bNewSeparated)
+        {
+            bSeparated = true;
+            if (SavedAttachParent)
+            {
+                if (Root)
+                    Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+            }
+            else
+            {
+                // The game's camera leaves its carrier once and rides on the camera manager's root.
+                USceneComponent* Camera = CameraComponent;
+                if (!Camera)
+                {
+                    AActor* const Candidates[] = {CameraOwner->GetViewTarget(), CameraOwner,
+                                                  UGameplayStatics::GetPlayerController(CameraOwner, 0),
+                                                  UGameplayStatics::GetPlayerCharacter(CameraOwner, 0)};
+                    for (AActor* Candidate : Candidates)
+                    {
+                        if ((Camera = FindActiveCameraComponent(Candidate)))
+                            break;
+                    }
+                }
+                CameraComponent = Camera;
+                if (Camera)
+                {
+                    Camera->AddTickPrerequisiteComponent(this);
+                    SavedAttachParent = Camera->GetAttachParent();
+                    SavedAttachSocket = Camera->GetAttachSocketName();
+                    Camera->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+                    if (Root)
+                        Camera->AttachToComponent(Root,
+                                                  FAttachmentTransformRules::SnapToTargetIncludingScale);
+                }
+            }
+        }
+        else
+        {
+            bSeparated = false;
+            if (SavedAttachParent && Root)
+                Root->AttachToComponent(SavedAttachParent,
+                                        FAttachmentTransformRules::SnapToTargetIncludingScale,
+                                        SavedAttachSocket);
+        }
+    }
+    if (OnActivatePortalCallBack.IsBound())
+        OnActivatePortalCallBack.Broadcast(bNewSeparated, ActorLocation(CameraOwner), GetCameraRotation());
+}
+
+void UQM_PortalCameraManagerComponent::UpdateSeparatedCamera()
+{
+    UQM_PortalPlayerComponent* Player = PlayerComponent.Get();
+    AQM_PortalActor* Tracked = Player ? Player->TrackedPortal.Get() : nullptr;
+    AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    if (!SavedAttachParent || !Target || !CameraOwner)
+        return;
+    CameraRotation = LocalPlayerController ? LocalPlayerController->GetControlRotation()
+                                           : SavedAttachParent->GetComponentRotation();
+    CameraLocation = SavedAttachSocket.IsNone() ? SavedAttachParent->GetComponentLocation()
+                                                : SavedAttachParent->GetSocketLocation(SavedAttachSocket);
+    // Carried from the portal on the character's side to its target.
+    AQM_PortalActor* Side = Player->AtTargetPortal ? Target : Tracked;
+    CameraLocation = Player->TransformLocationThroughPortal(Side, CameraLocation);
+    CameraRotation = Player->TransformRotationThroughPortal(Side, CameraRotation);
+    CameraOwner->SetActorLocationAndRotation(CameraLocation, CameraRotation, false, nullptr,
+                                             ETeleportType::None);
+}
+
+bool UQM_PortalCameraManagerComponent::BlueprintUpdateCamera(FVector InCameraLocation,
+                                                             FRotator InCameraRotation, float InCameraFOV,
+                                                             FVector& OutCameraLocation,
+                                                             FRotator& OutCameraRotation, float& OutCameraFOV)
+{
+    OutCameraLocation = bSeparated ? CameraLocation : InCameraLocation;
+    OutCameraRotation = bSeparated ? CameraRotation : InCameraRotation;
+    OutCameraFOV = InCameraFOV;
+    return bSeparated;
 }
 
 void UQM_PortalCameraManagerComponent::OnCameraMoved(USceneComponent* /*UpdatedComponent*/,

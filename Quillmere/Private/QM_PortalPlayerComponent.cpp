@@ -1,10 +1,23 @@
+// The player's traveller: the skeletal twin, the camera component on player camera manager 0, enter and
+// leave tied to the camera, the side switch with camera separation, velocity and control rotation,
+// and the camera's line of sight through the portal.
 #include "QM_PortalPlayerComponent.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Components/SphereComponent.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Controller.h"
+#include "Kismet/GameplayStatics.h"
+#include "Kismet/KismetSystemLibrary.h"
+#include "QM_Names.h"
+#include "QM_PortalActor.h"
 #include "QM_PortalCameraManagerComponent.h"
+#include "QM_PortalNetPlayerComponent.h"
+#include "Quillmere.h"
+#include "World.h"
 
 IMPLEMENT_CLASS(UQM_PortalPlayerComponent, "/Script/Quillmere",
                 [](FClassBuilder& B)
@@ -22,8 +35,356 @@ IMPLEMENT_CLASS(UQM_PortalPlayerComponent, "/Script/Quillmere",
                                   Visible | CPF_InstancedReference);
                 })
 
+namespace
+{
+FVector PortalForward(const AQM_PortalActor* Portal)
+{
+    const USceneComponent* Root = Portal->GetRootComponent();
+    return Root ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+}
+} // namespace
+
 UQM_PortalPlayerComponent::UQM_PortalPlayerComponent()
 {
     PrimaryComponentTick.bCanEverTick = true;
     SetIsReplicated(false);
+}
+
+FVector UQM_PortalPlayerComponent::CharacterLocation() const
+{
+    return OwnerCharacter ? OwnerCharacter->GetActorLocation() : FVector::ZeroVector;
+}
+
+bool UQM_PortalPlayerComponent::DoSidesAgree() const
+{
+    return PortalCameraComponent && PortalCameraComponent->AtTargetPortal == AtTargetPortal;
+}
+
+// --- Life cycle ------------------------------------------------------------------------------------
+
+void UQM_PortalPlayerComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    if (!IsPortalLogicNetMode(this))
+        return;
+    const UWorld* World = GetWorld();
+    if (!World || !World->IsGameWorld())
+        return;
+    SetComponentTickEnabled(false);
+
+    ACharacter* Character = Cast<ACharacter>(GetOwner());
+    OwnerCharacter = Character;
+    if (!Character)
+        return;
+    USkeletalMeshComponent* Mesh = Character->GetMesh();
+    TransformComponent = Mesh;
+
+    // The twin must be able to take the character's skeletal mesh and follow its pose.
+    if (PortalTwin && !Cast<USkeletalMeshComponent>(PortalTwin.Get()))
+    {
+        Character->RemoveOwnedComponent(PortalTwin);
+        PortalTwin = nullptr;
+    }
+    if (!PortalTwin)
+        PortalTwin = Cast<USkeletalMeshComponent>(Character->AddComponentByClass(
+            USkeletalMeshComponent::StaticClass(), false, FTransform::Identity, false));
+    if (PortalTwin)
+    {
+        PortalTwin->IgnoreActorWhenMoving(Character, true);
+        PortalTwin->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        HideTwin();
+        if (!PortalTwin->ComponentTags.Contains(QM::Names::PortalTwinTag))
+            PortalTwin->ComponentTags.Add(QM::Names::PortalTwinTag);
+        if (Mesh)
+            Mesh->IgnoreComponentWhenMoving(PortalTwin, true);
+    }
+
+    FVector Origin, Extent;
+    Character->GetActorBounds(true, Origin, Extent, false);
+    BoundsCentreOffset = Origin - CharacterLocation();
+    MovementComponent = Character->FindComponentByClass<UCharacterMovementComponent>();
+    CapsuleComponent = Character->FindComponentByClass<UCapsuleComponent>();
+
+    // Only the local player's character has a controller reference and the camera component.
+    if (Character != UGameplayStatics::GetPlayerCharacter(this, 0))
+        return;
+    OwnerController = Character->GetController();
+    if (OwnerController)
+        OwnerController->AddTickPrerequisiteComponent(this);
+    APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
+    if (!CameraManager)
+        return;
+    PortalCameraComponent = CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>();
+    if (!PortalCameraComponent)
+    {
+        if (const AQM_PortalHub* Hub = PortalHub.Get())
+            PortalCameraComponent = Cast<UQM_PortalCameraManagerComponent>(CameraManager->AddComponentByClass(
+                Hub->DefaultPortalCameraManagerClass.Get(), false, FTransform::Identity, false));
+    }
+    if (!PortalCameraComponent)
+        return;
+    // A new player character takes over the camera component of the one before.
+    PortalCameraComponent->PlayerComponent = TSoftObjectPtr<UQM_PortalPlayerComponent>(this);
+    // Tick order: camera component, this component, then the controller and the camera manager.
+    AddTickPrerequisiteComponent(PortalCameraComponent);
+    CameraManager->AddTickPrerequisiteComponent(this);
+}
+
+void UQM_PortalPlayerComponent::EndPlay(EEndPlayReason::Type EndPlayReason)
+{
+    if (IsPortalLogicNetMode(this))
+    {
+        if (TransformUpdatedHandle.IsValid())
+        {
+            if (USkeletalMeshComponent* Mesh = OwnerCharacter ? OwnerCharacter->GetMesh() : nullptr)
+                Mesh->TransformUpdated.Remove(TransformUpdatedHandle);
+            TransformUpdatedHandle.Reset();
+        }
+        if (APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0))
+            CameraManager->RemoveTickPrerequisiteComponent(this);
+        // Also without a camera manager: the controller must not keep waiting for a component that left.
+        if (OwnerController)
+            OwnerController->RemoveTickPrerequisiteComponent(this);
+    }
+    Super::EndPlay(EndPlayReason);
+}
+
+// --- Tracking -------------------------------------------------------------------------------------
+
+void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPortal)
+{
+    const bool bSimulatedProxy = OwnerCharacter && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy;
+    if (bEnter)
+    {
+        Super::EnterPortal(true, InPortal);
+        const AQM_PortalActor* Tracked = TrackedPortal.Get();
+        if (!Tracked || !Tracked->TargetPortal.Get())
+            return;
+
+        // The twin takes the character's look at the first enter at which it has none.
+        USkeletalMeshComponent* Mesh = OwnerCharacter ? OwnerCharacter->GetMesh() : nullptr;
+        USkeletalMeshComponent* Twin = Cast<USkeletalMeshComponent>(PortalTwin.Get());
+        if (Twin && Mesh && !Twin->GetSkeletalMeshAsset())
+        {
+            Twin->SetSkeletalMeshAsset(Mesh->GetSkeletalMeshAsset(), true);
+            Twin->SetLeaderPoseComponent(Mesh, false);
+        }
+
+        // The player's own additions need the camera nearby; without them the traveller tracks alone.
+        if (!bSimulatedProxy && !IsCameraInRange())
+        {
+            Super::EnterPortal(false, nullptr);
+            return;
+        }
+        if (TransformUpdatedHandle.IsValid())
+        {
+            if (TransformComponent)
+                TransformComponent->TransformUpdated.Remove(TransformUpdatedHandle);
+            TransformUpdatedHandle.Reset();
+        }
+        if (Mesh)
+            TransformUpdatedHandle =
+                Mesh->TransformUpdated.AddUObject(this, &UQM_PortalActorComponent::OnTravellerMoved);
+        if (PortalCameraComponent)
+            PortalCameraComponent->SetComponentTickEnabled(true);
+        if (IsLocallyDriven(OwnerCharacter))
+        {
+            if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(OwnerCharacter))
+            {
+                Net->SetServerClientMovement(true);
+                Net->SetServerInPortal(true);
+            }
+        }
+        return;
+    }
+
+    // Another player's character leaves by what its owning client reported.
+    bool bProxyInPortal = true;
+    if (bSimulatedProxy)
+    {
+        if (const auto* Net = Cast<UQM_PortalNetPlayerComponent>(
+                OwnerCharacter->GetComponentByClass(UQM_PortalNetPlayerComponent::StaticClass())))
+            bProxyInPortal = Net->bIsInPortal;
+    }
+    if (!(bSimulatedProxy && !bProxyInPortal) && !IsCameraInRange())
+        return;
+    if (!TrackedPortal.Get() || IsOverlappingPortal())
+        return;
+    Super::EnterPortal(false, nullptr);
+    if (!TrackedPortal.IsNull())
+        return;
+    if (PortalCameraComponent)
+    {
+        PortalCameraComponent->AtTargetPortal = false;
+        PortalCameraComponent->SetComponentTickEnabled(false);
+    }
+    if (IsLocallyDriven(OwnerCharacter))
+    {
+        if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(OwnerCharacter))
+        {
+            Net->SetServerClientMovement(false);
+            Net->SetServerInPortal(false);
+        }
+    }
+}
+
+void UQM_PortalPlayerComponent::CheckLeavePortal()
+{
+    if (!IsPortalLogicNetMode(this))
+        return;
+    if (!IsNearTrackedPortal())
+    {
+        EnterPortal(false, nullptr);
+        return;
+    }
+    if (OwnerCharacter && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy)
+    {
+        if (!IsOverlappingPortal())
+            EnterPortal(false, nullptr);
+        return;
+    }
+    if (!PortalCameraComponent || !DoSidesAgree() || IsOverlappingPortal())
+        return;
+    if (IsClearOfPortal())
+        EnterPortal(false, nullptr);
+}
+
+bool UQM_PortalPlayerComponent::IsOverlappingPortal()
+{
+    OverlappingPortals.Reset();
+    if (CapsuleComponent)
+    {
+        CapsuleComponent->UpdateOverlaps(true);
+        CapsuleComponent->GetOverlappingActors(OverlappingPortals, AQM_PortalActor::StaticClass());
+        if (!OverlappingPortals.IsEmpty())
+            return true;
+    }
+    if (!PortalCameraComponent)
+        return false;
+    // The camera sphere counts as the player's own: its overlaps are current with every camera move.
+    PortalCameraComponent->GetOverlappingPortals(OverlappingPortals);
+    return !OverlappingPortals.IsEmpty();
+}
+
+bool UQM_PortalPlayerComponent::IsNearTrackedPortal()
+{
+    if (!PortalCameraComponent)
+        return false;
+    if (DoSidesAgree())
+        return true;
+    const AQM_PortalActor* Tracked = TrackedPortal.Get();
+    const AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    if (!Target)
+        return false;
+    const FVector Character = CharacterLocation();
+    const FVector Camera = PortalCameraComponent->GetCameraLocation();
+    const auto Near = [](const AQM_PortalActor* Portal, const FVector& Location) {
+        return FVector::Dist(Portal->GetActorLocation(), Location) < double(Portal->MaxCaptureUpdateDistance);
+    };
+    return Near(Tracked, Character) || Near(Target, Character) || Near(Tracked, Camera) ||
+           Near(Target, Camera);
+}
+
+bool UQM_PortalPlayerComponent::IsCameraInRange() const
+{
+    if (!DoSidesAgree())
+        return false;
+    return double(MaxCameraToPlayerRange) >=
+           FVector::Dist(CharacterLocation(), PortalCameraComponent->GetCameraLocation());
+}
+
+bool UQM_PortalPlayerComponent::IsClearOfPortal() const
+{
+    const AQM_PortalActor* Tracked = TrackedPortal.Get();
+    const AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    if (!Target || !PortalCameraComponent || !PortalCameraComponent->CameraSphere)
+        return false;
+    const FVector Character = CharacterLocation();
+    const AQM_PortalActor* Portal = nullptr;
+    if (FVector::Dist(Character, Tracked->GetActorLocation()) < double(Tracked->MaxCaptureUpdateDistance))
+        Portal = Tracked;
+    else if (FVector::Dist(Character, Target->GetActorLocation()) < double(Target->MaxCaptureUpdateDistance))
+        Portal = Target;
+    else
+        return false;
+    const FVector PortalLocation = Portal->GetActorLocation();
+    const FVector Forward = PortalForward(Portal);
+    if (((Character - PortalLocation) | Forward) < 0.0)
+        return false;
+    const FVector Sphere = PortalCameraComponent->CameraSphere->GetComponentLocation();
+    if (FVector::Dist(Sphere, PortalLocation) >= double(Portal->MaxCaptureUpdateDistance))
+        return false;
+    if (((Sphere - PortalLocation) | Forward) < 0.0)
+        return false;
+    return IsCameraInRange();
+}
+
+// --- Crossing -------------------------------------------------------------------------------------
+
+void UQM_PortalPlayerComponent::SwitchSide(bool bToTargetSide, AQM_PortalActor* InPortal)
+{
+    if (!InPortal || !InPortal->TargetPortal.Get() || bToTargetSide == AtTargetPortal || !OwnerCharacter ||
+        !PortalTwin || !IsLocallyDriven(OwnerCharacter))
+        return;
+    OverlappingPortals.Reset();
+    if (CapsuleComponent)
+        CapsuleComponent->GetOverlappingActors(OverlappingPortals, AQM_PortalActor::StaticClass());
+    if (OverlappingPortals.IsEmpty())
+        return;
+    // The traveller's switch refuses when the character's refreshed overlaps show no portal; the camera,
+    // the velocity and the view are then left alone, as the character stays where it is.
+    TArray<AActor*> Refreshed;
+    OwnerCharacter->UpdateOverlaps(true);
+    OwnerCharacter->GetOverlappingActors(Refreshed, AQM_PortalActor::StaticClass());
+    if (Refreshed.IsEmpty())
+        return;
+
+    // A camera on the side that the character leaves stays there, separated; one that is shown on the
+    // other side already joins the character again.
+    if (PortalCameraComponent)
+        PortalCameraComponent->SetSeparated(PortalCameraComponent->AtTargetPortal == AtTargetPortal);
+    FVector Velocity = FVector::ZeroVector;
+    if (MovementComponent)
+    {
+        Velocity = MovementComponent->Velocity;
+        MovementComponent->StopMovementImmediately();
+    }
+    Super::SwitchSide(bToTargetSide, InPortal);
+    if (MovementComponent)
+        MovementComponent->Velocity = TransformVectorThroughPortal(InPortal, Velocity);
+    if (OwnerController)
+        OwnerController->SetControlRotation(
+            TransformRotationThroughPortal(InPortal, OwnerController->GetControlRotation()));
+}
+
+bool UQM_PortalPlayerComponent::HasLineOfSightThroughPortal() const
+{
+    AQM_PortalActor* Tracked = TrackedPortal.Get();
+    AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    AQM_PortalActor* Side = AtTargetPortal ? Target : Tracked;
+    if (!Side || !PortalCameraComponent || !OwnerCharacter)
+        return false;
+    const FVector Camera = PortalCameraComponent->GetCameraLocation();
+    const FVector Character = CharacterLocation();
+    TArray<AActor*> Ignored;
+    Ignored.Add(PortalCameraComponent->CameraOwner);
+    TArray<FHitResult> Hits;
+    UKismetSystemLibrary::LineTraceMulti(GetWorld(), Camera, Character, TraceTypeQuery1, false, Ignored,
+                                         EDrawDebugTrace::None, Hits, true);
+    // From each hit on the portal, a second trace must reach the character unblocked.
+    for (const FHitResult& Hit : Hits)
+    {
+        if (Hit.GetActor() != Side)
+            continue;
+        Ignored.Add(Side);
+        TArray<FHitResult> Beyond;
+        UKismetSystemLibrary::LineTraceMulti(GetWorld(), Hit.Location, Character, TraceTypeQuery2, false,
+                                             Ignored, EDrawDebugTrace::None, Beyond, true);
+        for (const FHitResult& Next : Beyond)
+        {
+            if (Next.GetActor() == OwnerCharacter)
+                return true;
+        }
+    }
+    return false;
 }

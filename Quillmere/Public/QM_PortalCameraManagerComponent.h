@@ -3,13 +3,19 @@
 // portals which of them the camera touches, and it reports the camera's view to them; it keeps the
 // view right while the camera and the character stand on different sides of a portal. Content binds
 // its delegates by name ("OnTelelportCallBack", "OnActivatePortalCallBack").
+// Separated camera: the game's camera is moved onto the camera manager's root once, and that root is
+// hung on the camera's carrier (joined) or placed each tick at the carrier socket's image through the
+// pair (separated). Content reads the separated view from its camera update:
+//   bool bUse = PortalCamera->BlueprintUpdateCamera(InLoc, InRot, InFOV, OutLoc, OutRot, OutFOV);
 
 #include "Components/ActorComponent.h"
 
+class AActor;
 class AQM_PortalActor;
 class APlayerCameraManager;
 class APlayerController;
 class UQM_PortalPlayerComponent;
+class UCameraComponent;
 class USceneComponent;
 class USkeletalMeshComponent;
 class USphereComponent;
@@ -32,6 +38,20 @@ public:
 
     virtual void BeginPlay() override;
     virtual void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    /** Decides the camera side and, while separated, places the camera manager through the pair. */
+    virtual void TickComponent(float DeltaTime, ELevelTick TickType,
+                               FActorComponentTickFunction* ThisTickFunction) override;
+
+    /** Content's view correction: while separated, true with the separated view; while joined, false
+     *  with the inputs. The field of view always comes back unchanged. */
+    bool BlueprintUpdateCamera(FVector InCameraLocation, FRotator InCameraRotation, float InCameraFOV,
+                               FVector& OutCameraLocation, FRotator& OutCameraRotation, float& OutCameraFOV);
+    /** Separates the camera from its carrier or joins it again; broadcasts OnActivatePortalCallBack on
+     *  every call, also when the value does not change. */
+    void SetSeparated(bool bNewSeparated);
+    /** Blueprint event: the camera passed a portal plane on its own (see OnTelelportCallBack). */
+    void TeleportCallBack(bool IsAtTargetPortal, USkeletalMeshComponent* TargetMesh, FVector NewLocation,
+                          FRotator NewRotation);
 
     /** The camera manager root's world location; zero without a camera manager. */
     FVector GetCameraLocation() const;
@@ -64,9 +84,23 @@ public:
     TSoftObjectPtr<UQM_PortalPlayerComponent> PlayerComponent;
     TObjectPtr<USceneComponent> CameraComponent;
     FDelegateHandle CameraMovedHandle;
+    /** The carrier of the game's camera when it was first taken off it; kept for the component's life. */
+    TObjectPtr<USceneComponent> SavedAttachParent;
+    FName SavedAttachSocket;
+
+    /** Records the camera side and switches between joined and separated when the camera sphere
+     *  passes behind the plane of the portal on its side. Nothing unless the player tracks a pair. */
+    void UpdateCameraSide();
+    /** Places the camera manager at the carrier socket's image through the pair on the character's
+     *  side, looking along the carried control rotation. Nothing before a carrier is recorded. */
+    void UpdateSeparatedCamera();
 
 private:
     /** Refreshes the camera sphere's overlaps whenever the camera manager's root moves. */
     void OnCameraMoved(USceneComponent* UpdatedComponent, EUpdateTransformFlags UpdateTransformFlags,
                        ETeleportType Teleport);
 };
+
+/** The first active camera component of Actor in component order; null for a null actor, one marked
+ *  for destruction, or one without an active camera. */
+UCameraComponent* FindActiveCameraComponent(AActor* Actor);

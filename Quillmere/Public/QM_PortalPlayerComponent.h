@@ -1,7 +1,9 @@
 #pragma once
 // UQM_PortalPlayerComponent: the traveller component of a player character. It drives the crossing
 // from the character mesh, keeps the camera component in step and, on a client, tells the server to
-// accept the character's movement while it stands in a portal.
+// accept the character's movement while it stands in a portal. On player character 0 it brings up the
+// camera component on player camera manager 0 and ties enter and leave to the camera: the player leaves
+// only once camera and character are back on one side, clear in front of the portal, the camera in range.
 
 #include "QM_PortalActorComponent.h"
 
@@ -17,10 +19,44 @@ class UQM_PortalPlayerComponent : public UQM_PortalActorComponent
 public:
     UQM_PortalPlayerComponent();
 
+    virtual void BeginPlay() override;
+    virtual void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+
+    /** Enter: the traveller's enter, then the twin's mesh and, with the camera in range, the camera
+     *  component's tick and the server notification. Leave: only with the camera in range (simulated
+     *  proxies: once their owner says they left), then the camera component stops. */
+    virtual void EnterPortal(bool bEnter, AQM_PortalActor* InPortal) override;
+    /** Leaves once camera and character agree on the side, overlap no portal and stand clear. */
+    virtual void CheckLeavePortal() override;
+    /** The portals the capsule overlaps (refreshed), else those the camera sphere overlaps. */
+    virtual bool IsOverlappingPortal() override;
+    /** True while camera and character agree on the side; otherwise while either is strictly nearer
+     *  than the capture distance of the tracked portal or of its target. */
+    virtual bool IsNearTrackedPortal() override;
+    /** Separates or joins the camera, moves the character through the pair and turns its movement
+     *  velocity and control rotation; nothing unless locally driven and the capsule overlaps a portal. */
+    virtual void SwitchSide(bool bToTargetSide, AQM_PortalActor* InPortal) override;
+
+    /** True when camera and character agree on the side and the camera is at most
+     *  MaxCameraToPlayerRange from the character; false without a camera component. */
+    bool IsCameraInRange() const;
+    /** True when character and camera sphere stand in front of the portal the character is near, the
+     *  sphere nearer than its capture distance, and the camera is in range. */
+    bool IsClearOfPortal() const;
+    /** True when a trace from the camera reaches the character through the portal on the character's
+     *  side; false without a camera component. */
+    bool HasLineOfSightThroughPortal() const;
+
+    // Reflected properties.
     float MaxCameraToPlayerRange = 1200.0f;
     TObjectPtr<ACharacter> OwnerCharacter;
     TObjectPtr<AController> OwnerController;
     TObjectPtr<UCharacterMovementComponent> MovementComponent;
     TObjectPtr<UCapsuleComponent> CapsuleComponent;
     TObjectPtr<UQM_PortalCameraManagerComponent> PortalCameraComponent;
+
+private:
+    /** The camera side and the character side are the same. */
+    bool DoSidesAgree() const;
+    FVector CharacterLocation() const;
 };

@@ -277,6 +277,8 @@ TEST(PortalCaptureTest, AFirstCoverOpacityOfZeroWritesNothing)
 TEST(PortalCaptureTest, UntilACameraComponentExistsNoPortalIsFaced)
 {
     FCaptureWorld C(/*bWithCameraComponent*/ false);
+    // Without a camera class the player component brings up no camera component either.
+    C.W.Hub()->DefaultPortalCameraManagerClass = nullptr;
     C.ViewAFrom(200.0);
     C.W.Tick(5);
     EXPECT_TRUE(C.A->bRenderingInitialised);
