@@ -1,0 +1,249 @@
+// The player component: its set-up on player character 0 (skeletal twin, mesh as transform component,
+// the camera component with its back-reference), the camera range, overlap and clearance tests that
+// decide enter and leave, the side switch's velocity and view, the line of sight through the portal,
+// take-over of the camera component and EndPlay while tracking.
+#include "Components/BoxComponent.h"
+#include "Components/SphereComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "PlayerWorld.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace
+{
+int32 TagCount(const UActorComponent* Component, FName Tag)
+{
+    int32 Count = 0;
+    for (const FName& Each : Component->ComponentTags)
+        Count += Each == Tag ? 1 : 0;
+    return Count;
+}
+
+/** Tracks A by hand, with the camera manager at CameraAt (its sphere 32 units ahead along +X). */
+void TrackA(FPlayerWorld& P, const FVector& CharacterAt, const FVector& CameraAt,
+            bool bCharacterAtTarget = false, bool bCameraAtTarget = false)
+{
+    P.Player->TrackedPortal = TSoftObjectPtr<AQM_PortalActor>(P.A);
+    P.Player->AtTargetPortal = bCharacterAtTarget;
+    P.Camera->AtTargetPortal = bCameraAtTarget;
+    P.Character->SetActorLocation(CharacterAt);
+    P.CameraManager()->GetRootComponent()->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    P.CameraManager()->SetActorLocationAndRotation(CameraAt, FRotator(0, 0, 0));
+}
+
+AActor* Wall(UWorld* World, const FVector& Location)
+{
+    AActor* Made = World->SpawnActor(AActor::StaticClass(), nullptr, FActorSpawnParameters());
+    auto* Box = Cast<UBoxComponent>(
+        Made->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false));
+    Box->SetBoxExtent(FVector(5.0, 500.0, 500.0), false);
+    Box->SetCollisionProfileName(FName("BlockAll"), false);
+    Made->SetActorLocation(Location);
+    return Made;
+}
+} // namespace
+
+TEST(PlayerComponentTest, BeginPlayMakesASkeletalTwinAndBringsUpTheCameraComponentOnPlayerZero)
+{
+    FPlayerWorld P;
+    ASSERT_NE(P.Player, nullptr);
+    EXPECT_EQ(P.Player->GetClass(), RecordingPlayerClass());
+    EXPECT_EQ(P.Player->OwnerCharacter.Get(), P.Character);
+    EXPECT_EQ(P.Player->OwnerController.Get(), P.PC);
+    EXPECT_EQ(P.Player->TransformComponent.Get(), P.Character->GetMesh());
+    EXPECT_EQ(P.Player->CapsuleComponent.Get(), P.Character->GetCapsuleComponent());
+    EXPECT_EQ(P.Player->MovementComponent.Get(), P.Character->GetCharacterMovement());
+    EXPECT_FLOAT_EQ(P.Player->MaxCameraToPlayerRange, 1200.0f);
+    EXPECT_FALSE(P.Player->IsComponentTickEnabled());
+
+    // The traveller's static-mesh twin is dropped from the owned components (it stays, hidden, without
+    // collision) and a skeletal twin takes its place.
+    auto* Twin = Cast<USkeletalMeshComponent>(P.Player->PortalTwin.Get());
+    ASSERT_NE(Twin, nullptr);
+    EXPECT_FALSE(Twin->IsVisible());
+    EXPECT_EQ(Twin->GetCollisionEnabled(), ECollisionEnabled::QueryOnly);
+    EXPECT_EQ(TagCount(Twin, FName("PortalTwin")), 1);
+    EXPECT_EQ(Twin->GetSkeletalMeshAsset(), nullptr) << "the mesh comes at the first enter";
+    EXPECT_EQ(P.Character->FindComponentByClass<UStaticMeshComponent>(), nullptr);
+
+    // The camera component of the hub's class, pointing back here.
+    ASSERT_NE(P.Camera, nullptr);
+    EXPECT_EQ(P.Camera->GetClass(), RecordingCameraClass());
+    EXPECT_EQ(P.Player->PortalCameraComponent.Get(), P.Camera);
+    EXPECT_EQ(P.Camera->PlayerComponent.Get(), P.Player);
+    EXPECT_EQ(P.Camera->CameraOwner.Get(), P.CameraManager());
+}
+
+TEST(PlayerComponentTest, CameraInRangeUpToTheLimitInclusiveAndOnlyWithTheSidesAgreeing)
+{
+    FPlayerWorld P;
+    struct FCase
+    {
+        double Distance;
+        bool bCameraAtTarget;
+        bool bInRange;
+    };
+    const FCase Cases[] = {
+        {1200.0, false, true}, {1200.001, false, false}, {0.0, true, false}, {1500.0, false, false}};
+    for (const FCase& Case : Cases)
+    {
+        TrackA(P, FVector(0, 0, 100), FVector(-Case.Distance, 0, 100), false, Case.bCameraAtTarget);
+        EXPECT_EQ(P.Player->IsCameraInRange(), Case.bInRange) << Case.Distance << " " << Case.bCameraAtTarget;
+    }
+}
+
+TEST(PlayerComponentTest, EnterWithTheCameraOutOfRangeIsTrackedWithoutTheCameraComponentsTick)
+{
+    FPlayerWorld P([](FPlayerWorld&) {});
+    P.Character->Arm->TargetArmLength = 1500.0f;
+    P.Bind();
+    P.Walk(48);
+    ASSERT_EQ(P.Player->TrackedPortal.Get(), P.A);
+    EXPECT_FALSE(P.Camera->IsComponentTickEnabled());
+    EXPECT_THAT(P.Events, ElementsAre("CreatePortalTwin", "OnPreTelelportCallBack", "PreTeleportCallBack"));
+    // The twin got its look all the same.
+    auto* Twin = Cast<USkeletalMeshComponent>(P.Player->PortalTwin.Get());
+    EXPECT_EQ(Twin->GetSkeletalMeshAsset(), TestCharacterMeshAsset());
+    EXPECT_EQ(Twin->GetLeaderPoseComponent(), P.Character->GetMesh());
+}
+
+TEST(PlayerComponentTest, TheCameraSphereInAnEntranceBoxCountsAsOverlappingAndStartsTracking)
+{
+    FPlayerWorld P;
+    // Backing towards A: the camera, 300 units ahead of the character, reaches the box first.
+    P.Place(FVector(700, 0, 100), 180.0);
+    EXPECT_FALSE(P.Player->CapsuleComponent->IsOverlappingActor(P.A));
+    EXPECT_TRUE(P.Camera->CameraSphere->IsOverlappingActor(P.A));
+    EXPECT_TRUE(P.Player->IsOverlappingPortal());
+    EXPECT_THAT(P.Player->OverlappingPortals, ElementsAre(P.A));
+    EXPECT_EQ(P.Player->TrackedPortal.Get(), P.A) << "the camera's overlap entered the player";
+    EXPECT_TRUE(P.Camera->IsComponentTickEnabled());
+    P.W.Tick(5);
+    EXPECT_EQ(P.Player->TrackedPortal.Get(), P.A) << "no leave while the sphere is in the box";
+}
+
+TEST(PlayerComponentTest, ClearOfPortalNeedsBothInFrontAndTheSphereInsideTheCaptureDistance)
+{
+    FPlayerWorld P;
+    const double Limit = P.A->MaxCaptureUpdateDistance; // A at x 1000 faces -X
+    struct FCase
+    {
+        const char* Name;
+        double CharacterX;
+        double SphereX;
+        bool bClear;
+    };
+    const FCase Cases[] = {
+        {"both in front", 900.0, 700.0, true},
+        {"character on the plane", 1000.0, 800.0, true},
+        {"character behind", 1000.01, 800.0, false},
+        {"sphere behind", 900.0, 1000.5, false},
+        {"sphere at the capture distance", -300.0, 1000.0 - Limit, false},
+        {"sphere just inside it", -300.0, 1000.0 - Limit + 0.01, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        TrackA(P, FVector(Case.CharacterX, 0, 100), FVector(Case.SphereX - 32.0, 0, 100));
+        EXPECT_EQ(P.Player->IsClearOfPortal(), Case.bClear) << Case.Name;
+    }
+    // Far from both portals: near while the sides agree, never clear.
+    TrackA(P, FVector(-3000, 0, 100), FVector(-3000, 0, 100));
+    EXPECT_TRUE(P.Player->IsNearTrackedPortal());
+    EXPECT_FALSE(P.Player->IsClearOfPortal());
+    // Sides disagreeing: near only strictly inside a capture distance.
+    TrackA(P, FVector(1000.0 - Limit, 0, 100), FVector(1000.0 - Limit, 0, 100), true, false);
+    EXPECT_FALSE(P.Player->IsNearTrackedPortal());
+    P.W.Tick(3);
+    EXPECT_FALSE(P.Player->TrackedPortal.IsNull()) << "a separated camera never leaves";
+}
+
+TEST(PlayerComponentTest, SideSwitchNeedsACapsuleOverlapAndTurnsVelocityAndViewEvenAtRest)
+{
+    FPlayerWorld P;
+    P.Bind();
+    // Not in any box: nothing happens.
+    TrackA(P, FVector(500, 0, 100), FVector(200, 0, 100));
+    P.Player->SwitchSide(true, P.A);
+    EXPECT_FALSE(P.Player->AtTargetPortal);
+    EXPECT_FALSE(P.Camera->bSeparated);
+    EXPECT_TRUE(P.Events.IsEmpty());
+
+    // The capsule's overlap list still shows A, yet A's box no longer collides: the traveller's switch
+    // would refuse, so the camera, velocity and view stay as they are.
+    P.Player->TrackedPortal.Reset();
+    P.Place(FVector(990, 0, 100), 0.0);
+    ASSERT_EQ(P.Player->TrackedPortal.Get(), P.A);
+    P.Character->GetCharacterMovement()->Velocity = FVector(600, 0, 0);
+    P.A->EntranceBoxComponent->SetCollisionProfileName(FName("NoCollision"), false);
+    ASSERT_TRUE(P.Player->CapsuleComponent->IsOverlappingActor(P.A));
+    P.Player->SwitchSide(true, P.A);
+    EXPECT_FALSE(P.Player->AtTargetPortal);
+    EXPECT_FALSE(P.Camera->bSeparated);
+    EXPECT_TRUE(NearlyEqual(P.Character->GetCharacterMovement()->Velocity, FVector(600, 0, 0)));
+    EXPECT_NEAR(P.PC->GetControlRotation().Yaw, 0.0, 1e-9);
+    P.A->EntranceBoxComponent->SetCollisionProfileName(FName("OverlapAllDynamic"), true);
+
+    // Crossing at rest: the velocity stays zero, the view turns.
+    P.Character->GetCharacterMovement()->Velocity = FVector::ZeroVector;
+    P.Character->SetActorLocation(FVector(1005, 0, 100));
+    EXPECT_TRUE(P.Player->AtTargetPortal);
+    EXPECT_TRUE(NearlyEqual(P.Character->GetActorLocation(), FVector(0, 5005, 100)));
+    EXPECT_TRUE(NearlyEqual(P.Character->GetCharacterMovement()->Velocity, FVector::ZeroVector));
+    EXPECT_NEAR(P.PC->GetControlRotation().Yaw, 90.0, 1e-6);
+    EXPECT_TRUE(P.Camera->bSeparated);
+}
+
+TEST(PlayerComponentTest, LineOfSightReachesTheCharacterThroughThePortalUnlessAWallBlocksEitherLeg)
+{
+    struct FCase
+    {
+        const char* Name;
+        double WallX; // 0: no wall
+        bool bSight;
+    };
+    const FCase Cases[] = {{"open", 0.0, true},
+                           {"wall before the portal", 800.0, false},
+                           {"wall between portal and character", 1060.0, false}};
+    for (const FCase& Case : Cases)
+    {
+        FPlayerWorld P;
+        if (Case.WallX != 0.0)
+            Wall(P.W.World, FVector(Case.WallX, 0, 100));
+        TrackA(P, FVector(1100, 0, 100), FVector(600, 0, 100));
+        EXPECT_EQ(P.Player->HasLineOfSightThroughPortal(), Case.bSight) << Case.Name;
+    }
+}
+
+TEST(PlayerComponentTest, ANewPlayerCharacterTakesOverTheCameraComponent)
+{
+    FPlayerWorld P;
+    auto* Next = P.W.World->SpawnActor<AQM_TestPlayerCharacter>(FVector(-500, 0, 100), FRotator(0, 0, 0));
+    P.PC->Possess(Next);
+    auto* Taker = Cast<UQM_PortalPlayerComponent>(Next->AddComponentByClass(
+        UQM_PortalPlayerComponent::StaticClass(), false, FTransform::Identity, false));
+    ASSERT_NE(Taker, nullptr);
+    EXPECT_EQ(Taker->PortalCameraComponent.Get(), P.Camera);
+    EXPECT_EQ(P.Camera->PlayerComponent.Get(), Taker);
+    TArray<UQM_PortalCameraManagerComponent*> Cameras;
+    P.CameraManager()->GetComponents(Cameras);
+    EXPECT_EQ(Cameras.Num(), 1);
+}
+
+TEST(PlayerComponentTest, EndPlayWhileTrackingFiresNoLeaveAndDropsTheMeshBinding)
+{
+    FPlayerWorld P;
+    P.Bind();
+    P.Place(FVector(990, 0, 100), 0.0);
+    ASSERT_EQ(P.Player->TrackedPortal.Get(), P.A);
+    P.Events.Empty();
+    P.Player->DestroyComponent();
+    EXPECT_FALSE(P.Player->TransformUpdatedHandle.IsValid());
+    P.Character->SetActorLocation(FVector(1010, 0, 100));
+    EXPECT_TRUE(NearlyEqual(P.Character->GetActorLocation(), FVector(1010, 0, 100)))
+        << "no crossing any more";
+    P.W.Tick(3);
+    EXPECT_TRUE(P.Events.IsEmpty());
+}
