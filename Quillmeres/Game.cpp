@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -8,6 +9,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalActorComponent.h"
+#include "QM_PortalCameraManagerComponent.h"
 #include "QM_PortalHub.h"
 #include "QM_PortalLevelStreamManager.h"
 #include "QM_PortalPlayerComponent.h"
@@ -131,6 +133,8 @@ int32 RunStandalone(const FGameOptions& Options)
     AQM_PortalActor* HallPortal = SpawnPortal(World, FVector(600.0, 0.0, 100.0), 180.0, "HallPortal", "Cave");
     auto* Manager =
         World->SpawnActor<AQM_PortalLevelStreamManager>(FVector(0.0, 3000.0, 0.0), FRotator::ZeroRotator);
+    // A manager registers with the hub only when it names a level to load.
+    Manager->LevelToLoad = TSoftObjectPtr<UWorld>(FSoftObjectPath("/Game/Maps/Cave.Cave"));
     FQM_PortalPairs Pair;
     Pair.Entrance = TSoftObjectPtr<AQM_PortalActor>(HallPortal);
     Manager->PortalPairs.Add(Pair);
@@ -139,9 +143,11 @@ int32 RunStandalone(const FGameOptions& Options)
     UGameplayStatics::CreatePlayer(World, 0, true);
     World->BeginPlay();
     Log.Event("world Hall begins play");
-    // What the manager does when it begins play with a level to load: it registers with the hub.
-    if (AQM_PortalHub* Hub = AQM_PortalHub::GetPortalHub(World))
-        Hub->RegisterLevelStreamManager(Manager);
+    // The scripted camera carries the portal camera component, as the player's camera manager does.
+    APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(World, 0);
+    if (CameraManager && !CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>())
+        CameraManager->AddComponentByClass(UQM_PortalCameraManagerComponent::StaticClass(), false,
+                                           FTransform::Identity, false);
 
     AQM_PortalActor* CavePortal = nullptr;
     bool bWasCapturing = false;
