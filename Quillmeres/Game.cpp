@@ -1,6 +1,5 @@
 #include "Game.h"
 
-#include "Camera/PlayerCameraManager.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -9,7 +8,6 @@
 #include "Kismet/GameplayStatics.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalActorComponent.h"
-#include "QM_PortalCameraManagerComponent.h"
 #include "QM_PortalHub.h"
 #include "QM_PortalLevelStreamManager.h"
 #include "QM_PortalPlayerComponent.h"
@@ -143,11 +141,6 @@ int32 RunStandalone(const FGameOptions& Options)
     UGameplayStatics::CreatePlayer(World, 0, true);
     World->BeginPlay();
     Log.Event("world Hall begins play");
-    // The scripted camera carries the portal camera component, as the player's camera manager does.
-    APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(World, 0);
-    if (CameraManager && !CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>())
-        CameraManager->AddComponentByClass(UQM_PortalCameraManagerComponent::StaticClass(), false,
-                                           FTransform::Identity, false);
 
     AQM_PortalActor* CavePortal = nullptr;
     bool bWasCapturing = false;
