@@ -1,8 +1,14 @@
 #include "QM_PortalNetPlayerComponent.h"
 
+#include "Engine/LevelStreamingDynamic.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "QM_Names.h"
 #include "QM_PortalActor.h"
+#include "QM_PortalActorComponent.h"
 #include "QM_PortalLevelStreamManager.h"
+#include "QM_PortalPlayerComponent.h"
+#include "Quillmere.h"
+#include "World.h"
 
 namespace
 {
@@ -11,27 +17,38 @@ constexpr EFunctionFlags ServerRPC = FUNC_Net | FUNC_NetServer | FUNC_NetReliabl
 constexpr EFunctionFlags ClientRPC = FUNC_Net | FUNC_NetClient | FUNC_NetReliable | FUNC_Public;
 constexpr EFunctionFlags MulticastRPC =
     FUNC_Net | FUNC_NetMulticast | FUNC_NetReliable | FUNC_Private | FUNC_Final;
+
+bool IsServerNetMode(ENetMode Mode)
+{
+    return Mode == NM_DedicatedServer || Mode == NM_ListenServer;
+}
 } // namespace
 
-IMPLEMENT_CLASS(UQM_PortalNetPlayerComponent, "/Script/Quillmere",
-                [](FClassBuilder& B)
-                {
-                    const std::initializer_list<const char*> ActivateParams = {
-                        "Location", "Rotation", "AtTargetPortal", "UseChannel", "ResetChannel"};
-                    B.Declare<FActivatePortalSignature>("ActivatePortal", ServerRPC, ActivateParams)
-                        .Declare<FActivatePortalSignature>("M_ActivatePortal", MulticastRPC, ActivateParams)
-                        .Declare<void(bool)>("SetServerInPortal", ServerRPC, {"IsInPortal"})
-                        .Declare<void(bool)>("M_SetServerInPortal", MulticastRPC, {"IsInPortal"})
-                        .Declare<void(bool)>("SetServerClientMovement", ServerRPC, {"Yes"})
-                        .Declare<void(AQM_PortalActor*, bool)>("SetServerNetRelevance", ServerRPC,
-                                                               {"Portal", "Relevant"})
-                        .Declare<void(AQM_PortalLevelStreamManager*, bool)>("SetServerShouldBeLoaded",
-                                                                            ServerRPC, {"PLSM", "Yes"})
-                        .Declare<void(AQM_PortalLevelStreamManager*)>("ServerLoadLevel", ServerRPC, {"PLSM"})
-                        .Declare<void(AQM_PortalLevelStreamManager*)>("ClientLoadLevel", ClientRPC, {"PLSM"})
-                        .Declare<void(AQM_PortalLevelStreamManager*, FBoxSphereBounds)>(
-                            "SetLevelBounds", ServerRPC, {"PLSM", "InLevelBounds"});
-                })
+IMPLEMENT_CLASS(
+    UQM_PortalNetPlayerComponent, "/Script/Quillmere",
+    [](FClassBuilder& B)
+    {
+        using ThisClass = UQM_PortalNetPlayerComponent;
+        const std::initializer_list<const char*> ActivateParams = {"Location", "Rotation", "AtTargetPortal",
+                                                                   "UseChannel", "ResetChannel"};
+        B.Function("ActivatePortal", &ThisClass::ActivatePortal_Implementation, ServerRPC, ActivateParams)
+            .Function("M_ActivatePortal", &ThisClass::M_ActivatePortal_Implementation, MulticastRPC,
+                      ActivateParams)
+            .Function("SetServerInPortal", &ThisClass::SetServerInPortal_Implementation, ServerRPC,
+                      {"IsInPortal"})
+            .Function("M_SetServerInPortal", &ThisClass::M_SetServerInPortal_Implementation, MulticastRPC,
+                      {"IsInPortal"})
+            .Function("SetServerClientMovement", &ThisClass::SetServerClientMovement_Implementation,
+                      ServerRPC, {"Yes"})
+            .Function("SetServerNetRelevance", &ThisClass::SetServerNetRelevance_Implementation, ServerRPC,
+                      {"Portal", "Relevant"})
+            .Function("SetServerShouldBeLoaded", &ThisClass::SetServerShouldBeLoaded_Implementation,
+                      ServerRPC, {"PLSM", "Yes"})
+            .Function("ServerLoadLevel", &ThisClass::ServerLoadLevel_Implementation, ServerRPC, {"PLSM"})
+            .Function("ClientLoadLevel", &ThisClass::ClientLoadLevel_Implementation, ClientRPC, {"PLSM"})
+            .Function("SetLevelBounds", &ThisClass::SetLevelBounds_Implementation, ServerRPC,
+                      {"PLSM", "InLevelBounds"});
+    })
 
 UQM_PortalNetPlayerComponent::UQM_PortalNetPlayerComponent()
 {
@@ -39,6 +56,83 @@ UQM_PortalNetPlayerComponent::UQM_PortalNetPlayerComponent()
     SetIsReplicated(true);
     bWantsInitializeComponent = true;
 }
+
+// --- Life cycle -------------------------------------------------------------------------------------
+
+void UQM_PortalNetPlayerComponent::InitializeComponent()
+{
+    Super::InitializeComponent();
+    if (GetOwnerRole() == ROLE_Authority)
+        PortalHub = AQM_PortalHub::GetPortalHub(this);
+}
+
+namespace
+{
+void MakeAlwaysRelevant(AActor* Owner)
+{
+    if (!Owner)
+        return;
+    Owner->bAlwaysRelevant = true;
+    Owner->NetCullDistanceSquared = 0.0f;
+}
+} // namespace
+
+void UQM_PortalNetPlayerComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    PortalHub = AQM_PortalHub::GetPortalHub(this);
+    AQM_PortalHub* Hub = PortalHub.Get();
+    AActor* Owner = GetOwner();
+    if (IsServerNetMode(GetNetMode()))
+    {
+        if (Hub && Hub->AlwaysNetRelevant)
+        {
+            Hub->DynamicallySetNetRelevance = false;
+            MakeAlwaysRelevant(Owner);
+        }
+        return;
+    }
+    const UWorld* World = GetWorld();
+    if (!World || !World->IsGameWorld() || !Hub)
+        return;
+    if (Hub->AlwaysNetRelevant)
+    {
+        Hub->DynamicallySetNetRelevance = false;
+        MakeAlwaysRelevant(Owner);
+    }
+    if (IsLocallyDriven(Owner))
+    {
+        if (!IsValid(PlayerRenderTarget.Get()))
+            PlayerRenderTarget = CreatePlayerRenderTarget(Hub);
+        if (!Owner->FindComponentByClass<UQM_PortalPlayerComponent>())
+            Owner->AddComponentByClass(Hub->DefaultPortalPlayerClass.Get(), false, FTransform::Identity,
+                                       false);
+    }
+    if (Owner && GetNetMode() == NM_Client && Owner->GetLocalRole() == ROLE_SimulatedProxy &&
+        !Owner->FindComponentByClass(Hub->DefaultPortalPlayerClass.Get()))
+        Owner->AddComponentByClass(Hub->DefaultPortalPlayerClass.Get(), false, FTransform::Identity, false);
+}
+
+// --- Client side ------------------------------------------------------------------------------------
+
+void UQM_PortalNetPlayerComponent::SetPortalRelevant(AQM_PortalActor* Portal, bool bRelevant)
+{
+    if (!Portal)
+        return;
+    // Portals report every tick; the server hears only of changes.
+    if (bRelevant)
+    {
+        if (RelevantPortals.Contains(Portal))
+            return;
+        RelevantPortals.Add(Portal);
+        SetServerNetRelevance(Portal, true);
+        return;
+    }
+    if (RelevantPortals.Remove(Portal) > 0)
+        SetServerNetRelevance(Portal, false);
+}
+
+// --- Sending: calling an RPC sends it; the engine runs the body where the kind says ---------------------
 
 void UQM_PortalNetPlayerComponent::ActivatePortal(FVector Location, FRotator Rotation, bool AtTargetPortal,
                                                   EQM_LightChannels UseChannel,
@@ -100,19 +194,130 @@ void UQM_PortalNetPlayerComponent::SetLevelBounds(AQM_PortalLevelStreamManager* 
                                                                               PLSM, InLevelBounds);
 }
 
-void UQM_PortalNetPlayerComponent::SetPortalRelevant(AQM_PortalActor* Portal, bool bRelevant)
+// --- Bodies -------------------------------------------------------------------------------------------
+
+void UQM_PortalNetPlayerComponent::ActivatePortal_Implementation(FVector Location, FRotator Rotation,
+                                                                 bool AtTargetPortal,
+                                                                 EQM_LightChannels UseChannel,
+                                                                 EQM_LightChannels ResetChannel)
 {
-    if (!Portal)
+    if (!IsServerNetMode(GetNetMode()))
         return;
-    // Portals report every tick; the server hears only of changes.
-    if (bRelevant)
+    M_ActivatePortal(Location, Rotation, AtTargetPortal, UseChannel, ResetChannel);
+}
+
+void UQM_PortalNetPlayerComponent::M_ActivatePortal_Implementation(FVector Location, FRotator Rotation,
+                                                                   bool AtTargetPortal,
+                                                                   EQM_LightChannels UseChannel,
+                                                                   EQM_LightChannels ResetChannel)
+{
+    AActor* Owner = GetOwner();
+    if (!Owner)
+        return;
+    Owner->SetActorLocationAndRotation(Location, Rotation, false, nullptr, ETeleportType::ResetPhysics);
+    if (GetNetMode() != NM_Client)
+        return;
+    if (UQM_PortalActorComponent* Traveller = Owner->FindComponentByClass<UQM_PortalActorComponent>())
+    {
+        Traveller->AtTargetPortal = AtTargetPortal;
+        Traveller->ApplyLightingChannels(UseChannel, ResetChannel);
+    }
+}
+
+void UQM_PortalNetPlayerComponent::SetServerInPortal_Implementation(bool IsInPortal)
+{
+    M_SetServerInPortal(IsInPortal);
+}
+
+void UQM_PortalNetPlayerComponent::M_SetServerInPortal_Implementation(bool IsInPortal)
+{
+    bIsInPortal = IsInPortal;
+}
+
+void UQM_PortalNetPlayerComponent::SetServerClientMovement_Implementation(bool Yes)
+{
+    AActor* Owner = GetOwner();
+    UCharacterMovementComponent* Movement =
+        Owner ? Owner->FindComponentByClass<UCharacterMovementComponent>() : nullptr;
+    if (!Movement)
+        return;
+    Movement->bIgnoreClientMovementErrorChecksAndCorrection = Yes;
+    Movement->bServerAcceptClientAuthoritativePosition = Yes;
+}
+
+void UQM_PortalNetPlayerComponent::SetServerNetRelevance_Implementation(AQM_PortalActor* Portal,
+                                                                        bool Relevant)
+{
+    AActor* Owner = GetOwner();
+    if (!Portal || !Owner)
+        return;
+    if (!bRelevanceSaved)
+    {
+        bRelevanceSaved = true;
+        bSavedAlwaysRelevant = Owner->bAlwaysRelevant;
+        SavedNetCullDistanceSquared = Owner->NetCullDistanceSquared;
+    }
+    if (Relevant)
     {
         if (RelevantPortals.Contains(Portal))
             return;
         RelevantPortals.Add(Portal);
-        SetServerNetRelevance(Portal, true);
+        MakeAlwaysRelevant(Owner);
         return;
     }
-    if (RelevantPortals.Remove(Portal) > 0)
-        SetServerNetRelevance(Portal, false);
+    RelevantPortals.Remove(Portal);
+    if (RelevantPortals.IsEmpty())
+    {
+        Owner->bAlwaysRelevant = bSavedAlwaysRelevant;
+        Owner->NetCullDistanceSquared = SavedNetCullDistanceSquared;
+    }
+}
+
+void UQM_PortalNetPlayerComponent::SetServerShouldBeLoaded_Implementation(AQM_PortalLevelStreamManager* PLSM,
+                                                                          bool Yes)
+{
+    if (!PLSM || GetNetMode() == NM_Client)
+        return;
+    ULevelStreamingDynamic* Instance = PLSM->StreamingLevel.Get();
+    if (!Instance)
+        return;
+    const ELevelStreamingState State = Instance->GetLevelStreamingState();
+    if (Yes)
+    {
+        if (State == ELevelStreamingState::Unloaded && !Instance->ShouldBeLoaded())
+            Instance->SetShouldBeLoaded(true);
+        return;
+    }
+    // A server unloads at a client's request only when the hub allows it and nobody needs the level.
+    const AQM_PortalHub* Hub = PortalHub.Get();
+    const bool bLoaded =
+        State == ELevelStreamingState::LoadedNotVisible || State == ELevelStreamingState::LoadedVisible;
+    if (Hub && Hub->bExperimentalUnloadLevelOnServer && PLSM->CanServerUnloadLevel() && bLoaded &&
+        Instance->ShouldBeLoaded())
+        Instance->SetShouldBeLoaded(false);
+}
+
+void UQM_PortalNetPlayerComponent::ServerLoadLevel_Implementation(AQM_PortalLevelStreamManager* PLSM)
+{
+    if (GetNetMode() == NM_Client || !IsValid(PLSM))
+        return;
+    PLSM->HandleServerLoadLevel(this);
+}
+
+void UQM_PortalNetPlayerComponent::ClientLoadLevel_Implementation(AQM_PortalLevelStreamManager* PLSM)
+{
+    const AActor* Owner = GetOwner();
+    if (GetNetMode() != NM_Client || !Owner || Owner->GetLocalRole() != ROLE_AutonomousProxy ||
+        !IsValid(PLSM))
+        return;
+    PLSM->RequestLevelLoad();
+    PendingLevelRequests.Remove(PLSM);
+}
+
+void UQM_PortalNetPlayerComponent::SetLevelBounds_Implementation(AQM_PortalLevelStreamManager* PLSM,
+                                                                 FBoxSphereBounds InLevelBounds)
+{
+    if (!PLSM || GetNetMode() == NM_Client)
+        return;
+    PLSM->LevelBounds = InLevelBounds;
 }

@@ -17,6 +17,9 @@ class UQM_PortalNetPlayerComponent : public UActorComponent
 public:
     UQM_PortalNetPlayerComponent();
 
+    virtual void InitializeComponent() override;
+    virtual void BeginPlay() override;
+
     /** Client: reports whether the local player is near Portal. */
     void SetPortalRelevant(AQM_PortalActor* Portal, bool bRelevant);
     /** A new render target from Hub's settings with this component as world context; null without Hub. */
@@ -49,5 +52,17 @@ private:
                           EQM_LightChannels UseChannel, EQM_LightChannels ResetChannel);
     void M_SetServerInPortal(bool IsInPortal);
 
-    friend struct FQM_NetPlayerComponentRPCs;
+    // The RPC bodies, run by the engine on the machine the RPC's kind names.
+    void ActivatePortal_Implementation(FVector Location, FRotator Rotation, bool AtTargetPortal,
+                                       EQM_LightChannels UseChannel, EQM_LightChannels ResetChannel);
+    void M_ActivatePortal_Implementation(FVector Location, FRotator Rotation, bool AtTargetPortal,
+                                         EQM_LightChannels UseChannel, EQM_LightChannels ResetChannel);
+    void SetServerInPortal_Implementation(bool IsInPortal);
+    void M_SetServerInPortal_Implementation(bool IsInPortal);
+    void SetServerClientMovement_Implementation(bool Yes);
+    void SetServerNetRelevance_Implementation(AQM_PortalActor* Portal, bool Relevant);
+    void SetServerShouldBeLoaded_Implementation(AQM_PortalLevelStreamManager* PLSM, bool Yes);
+    void ServerLoadLevel_Implementation(AQM_PortalLevelStreamManager* PLSM);
+    void ClientLoadLevel_Implementation(AQM_PortalLevelStreamManager* PLSM);
+    void SetLevelBounds_Implementation(AQM_PortalLevelStreamManager* PLSM, FBoxSphereBounds InLevelBounds);
 };
