@@ -92,7 +92,7 @@ std::optional<FGameOptions> ParseGameOptions(const TArray<FString>& Args, FStrin
         OutError = "--clients needs --net listen or --net dedicated";
         return std::nullopt;
     }
-    if (Options.NetMode == EGameNetMode::DedicatedServer && !Options.bClientsSet)
+    if (Options.NetMode != EGameNetMode::Standalone && !Options.bClientsSet)
         Options.Clients = 1;
     return Options;
 }

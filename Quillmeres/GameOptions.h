@@ -16,7 +16,7 @@ enum class EGameNetMode : uint8
 struct FGameOptions
 {
     EGameNetMode NetMode = EGameNetMode::Standalone;
-    int32 Clients = 0; // clients besides a listen server's own player; 1 for a dedicated server by default
+    int32 Clients = 0; // clients besides a listen server's own player; 1 by default in a networked game
     bool bClientsSet = false;
     float Seconds = 30.0f; // simulated seconds of the scripted walk
 };

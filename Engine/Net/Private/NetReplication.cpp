@@ -36,12 +36,14 @@ void SpawnProxy(FNetMachine& Client, int32 NetId, UClass* Class, FName Name, con
     Proxy->SetRole(bAutonomous ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
     Proxy->SetRemoteRole(ROLE_Authority);
     Client.Proxies[NetId] = Proxy;
-    Proxy->FinishSpawning(Transform);
-    SetReplicatedVelocity(Proxy, Velocity);
+    // The owner's pawn arrives already possessed, so that its components find it as the local player's
+    // character when they begin play.
     APawn* Pawn = Cast<APawn>(Proxy);
     APlayerController* Local = Client.LocalController.Get();
     if (bAutonomous && Pawn && IsValid(Local))
         Local->Possess(Pawn);
+    Proxy->FinishSpawning(Transform);
+    SetReplicatedVelocity(Proxy, Velocity);
 }
 } // namespace
 
