@@ -109,7 +109,8 @@ void BuildHall(UWorld* World, UClass* PlayerClass)
 
     AQM_PortalActor* HallA =
         Place<AQM_PortalActor>(World, "HallPortalA", FVector(600.0, 400.0, 100.0), 180.0);
-    AQM_PortalActor* HallB = Place<AQM_PortalActor>(World, "HallPortalB", FVector(-600.0, 400.0, 100.0), 0.0);
+    AQM_PortalActor* HallB =
+        Place<AQM_PortalActor>(World, "HallPortalB", FVector(-600.0, 400.0, 100.0), 90.0);
     HallA->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(HallB);
     HallB->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(HallA);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The demo map "Hall": a player start, a pair of portals within the hall, a portal leading into the
-// streamed level "Cave" with the level's stream manager, a crate, and a hub with short streaming
+// streamed level "Cave" with the level's stream manager, and a hub with short streaming
 // delays. The level asset "/Game/Maps/Cave" holds the cave's portal, its level bounds and its lights.
 //
 //   y
-//   ^        HallPortalB (-600, 400) <-> HallPortalA (600, 400)   crate at (200, 400) pushed +X
-//   |  start (0, 0) ......................... CaveEntrance (1000, 0), facing the start
+//   ^   HallPortalB (-600, 400), facing +Y <-> HallPortalA (600, 400), facing -X   crate at (200, 400) pushed
+//   +X |  start (0, 0) ......................... CaveEntrance (1000, 0), facing the start
 //   +--> x                                     the cave stands at (5000, 0): CaveExit faces +X
 
 #include "CoreMinimal.h"

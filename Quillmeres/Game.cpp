@@ -143,6 +143,59 @@ UClass* ReportingPlayerClass()
     return Class;
 }
 
+// A crate with a plain traveller, pushed through the hall's own portal pair: content reporting the
+// traveller's events, which stops the crate once it has come out on the far side.
+UClass* CrateTravellerClass()
+{
+    static UClass* Class = []
+    {
+        UClass* Made = UClass::CreateContentClass("/Game/Blueprints/BP_CrateTraveller.BP_CrateTraveller_C",
+                                                  UQM_PortalActorComponent::StaticClass());
+        Made->ImplementEvent<void()>("PreTeleportCallBack", [](UObject* Self)
+                                     { Log(Self->GetWorld(), "crate enters HallPortalA"); });
+        Made->ImplementEvent<void(bool, FVector, FRotator)>(
+            "ActivePortalCallBack",
+            [](UObject* Self, bool, FVector Location, FRotator)
+            {
+                const auto* Traveller = static_cast<UQM_PortalActorComponent*>(Self);
+                const FVector Velocity = Traveller->TransformComponent
+                                             ? Traveller->TransformComponent->GetPhysicsLinearVelocity()
+                                             : FVector::ZeroVector;
+                Log(Self->GetWorld(),
+                    FString::Printf(
+                        "crate crosses to HallPortalB: at (%.0f, %.0f, %.0f), velocity (%.0f, %.0f, %.0f)",
+                        Location.X, Location.Y, Location.Z, Velocity.X, Velocity.Y, Velocity.Z));
+            });
+        Made->ImplementEvent<void()>("PostTeleportCallBack",
+                                     [](UObject* Self)
+                                     {
+                                         auto* Traveller = static_cast<UQM_PortalActorComponent*>(Self);
+                                         if (Traveller->TransformComponent)
+                                             Traveller->TransformComponent->SetPhysicsLinearVelocity(
+                                                 FVector::ZeroVector);
+                                         Log(Self->GetWorld(), "crate leaves the portal and comes to rest");
+                                     });
+        return Made;
+    }();
+    return Class;
+}
+
+void PushCrate(UWorld* World)
+{
+    FActorSpawnParameters Params;
+    Params.Name = FName("Crate");
+    AActor* Crate = World->SpawnActor(AActor::StaticClass(), nullptr, Params);
+    auto* Body = Cast<UBoxComponent>(
+        Crate->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false));
+    Body->SetBoxExtent(FVector(20.0, 20.0, 20.0), false);
+    Body->SetCollisionProfileName(FName("PhysicsActor"), false);
+    Crate->SetActorLocation(FVector(200.0, 400.0, 100.0));
+    Crate->AddComponentByClass(CrateTravellerClass(), false, FTransform::Identity, false);
+    Body->SetSimulatePhysics(true);
+    Body->SetPhysicsLinearVelocity(FVector(300.0, 0.0, 0.0));
+    Log(World, "crate pushed towards HallPortalA at 300 units/s");
+}
+
 // Watches the walking player's machine and reports what changed since the last frame.
 class FRoadWatcher
 {
@@ -374,6 +427,7 @@ int32 RunStandalone(const FGameOptions& Options)
     UGameplayStatics::CreatePlayer(World, 0, true);
     World->BeginPlay();
     Log(World, "world Hall begins play");
+    PushCrate(World);
 
     FRoad Road;
     GRoad = &Road;
@@ -415,6 +469,7 @@ int32 RunNetworked(const FGameOptions& Options)
     FRoadWatcher Watcher(Walker, Road);
     FScriptedWalk Walk(Walker);
     FServerWatcher ServerWatcher(Server);
+    PushCrate(Walker);
     const int32 Frames = static_cast<int32>(Options.Seconds / FrameSeconds);
     for (int32 Frame = 0; Frame < Frames && !Road.IsComplete(); ++Frame)
     {
