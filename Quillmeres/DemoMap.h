@@ -3,10 +3,9 @@
 // streamed level "Cave" with the level's stream manager, and a hub with short streaming
 // delays. The level asset "/Game/Maps/Cave" holds the cave's portal, its level bounds and its lights.
 //
-//   y
-//   ^   HallPortalB (-600, 400), facing +Y <-> HallPortalA (600, 400), facing -X   crate at (200, 400) pushed
-//   +X |  start (0, 0) ......................... CaveEntrance (1000, 0), facing the start
-//   +--> x                                     the cave stands at (5000, 0): CaveExit faces +X
+//   HallPortalA (600, 400) faces -X and leads to HallPortalB (-600, 400), facing +Y; the game pushes a
+//   crate from (200, 400) through them. The player starts at (0, 0) facing CaveEntrance (1000, 0),
+//   which faces the start; the cave stands at (5000, 0), where CaveExit faces +X.
 
 #include "CoreMinimal.h"
 
