@@ -87,12 +87,6 @@ void LoadDefaultAssets(UStaticMeshComponent* Mesh, const char* MeshPath, const c
     Mesh->SetStaticMesh(Loaded);
     Mesh->SetMaterial(0, Material);
 }
-
-FTransform PortalTransform(const AQM_PortalActor* Portal)
-{
-    const USceneComponent* Root = Portal->GetRootComponent();
-    return Root ? Root->GetComponentTransform() : FTransform::Identity;
-}
 } // namespace
 
 AQM_PortalActor::AQM_PortalActor()
@@ -325,8 +319,8 @@ void AQM_PortalActor::ComputePortalViewTransform(USceneComponent* ViewComponent)
     const AQM_PortalActor* Target = TargetPortal.Get();
     if (!ViewComponent || !Target || !SceneCaptureComponent)
         return;
-    const FTransform Source = PortalTransform(this);
-    const FTransform Destination = PortalTransform(Target);
+    const FTransform Source = GetRootTransform(this);
+    const FTransform Destination = GetRootTransform(Target);
     const FRotator Rotation =
         QM::PortalMath::CarryRotation(Source, Destination, ViewComponent->GetComponentQuat());
     SceneCaptureComponent->SetWorldRotation(Rotation, false, nullptr, ETeleportType::None);

@@ -51,21 +51,6 @@ IMPLEMENT_CLASS(
 
 namespace
 {
-FTransform PortalTransform(const AQM_PortalActor* Portal)
-{
-    const USceneComponent* Root = Portal->GetRootComponent();
-    return Root ? Root->GetComponentTransform() : FTransform::Identity;
-}
-
-FLightingChannels ChannelFlags(EQM_LightChannels Channel)
-{
-    FLightingChannels Flags;
-    Flags.bChannel0 = Channel == EQM_LightChannels::Channel0;
-    Flags.bChannel1 = Channel == EQM_LightChannels::Channel1;
-    Flags.bChannel2 = Channel == EQM_LightChannels::Channel2;
-    return Flags;
-}
-
 void SetChannels(UPrimitiveComponent* Primitive, const FLightingChannels& Flags)
 {
     Primitive->SetLightingChannels(Flags.bChannel0, Flags.bChannel1, Flags.bChannel2);
@@ -279,7 +264,7 @@ void UQM_PortalActorComponent::ApplyLightingChannels(EQM_LightChannels OwnerChan
 {
     if (!OwnerActor)
         return;
-    const FLightingChannels OwnerFlags = ChannelFlags(OwnerChannel);
+    const FLightingChannels OwnerFlags = GetLightingChannelFlags(OwnerChannel);
     TArray<UPrimitiveComponent*> Primitives;
     OwnerActor->GetComponents(Primitives, true);
     for (UPrimitiveComponent* Primitive : Primitives)
@@ -287,7 +272,7 @@ void UQM_PortalActorComponent::ApplyLightingChannels(EQM_LightChannels OwnerChan
 
     if (!PortalTwin)
         return;
-    const FLightingChannels TwinFlags = ChannelFlags(TwinChannel);
+    const FLightingChannels TwinFlags = GetLightingChannelFlags(TwinChannel);
     SetChannels(PortalTwin, TwinFlags);
     TArray<USceneComponent*> Below;
     PortalTwin->GetChildrenComponents(true, Below);
@@ -316,7 +301,7 @@ FVector UQM_PortalActorComponent::TransformLocationThroughPortal(AQM_PortalActor
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FVector::ZeroVector;
-    return QM::PortalMath::CarryLocation(PortalTransform(Portal), PortalTransform(Target), Location);
+    return QM::PortalMath::CarryLocation(GetRootTransform(Portal), GetRootTransform(Target), Location);
 }
 
 FRotator UQM_PortalActorComponent::TransformRotationThroughPortal(AQM_PortalActor* Portal,
@@ -325,7 +310,7 @@ FRotator UQM_PortalActorComponent::TransformRotationThroughPortal(AQM_PortalActo
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FRotator::ZeroRotator;
-    return QM::PortalMath::CarryRotation(PortalTransform(Portal), PortalTransform(Target),
+    return QM::PortalMath::CarryRotation(GetRootTransform(Portal), GetRootTransform(Target),
                                          Rotation.Quaternion());
 }
 
@@ -334,7 +319,7 @@ FVector UQM_PortalActorComponent::TransformVectorThroughPortal(AQM_PortalActor* 
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FVector::ZeroVector;
-    return QM::PortalMath::CarryVector(PortalTransform(Portal), PortalTransform(Target), Vector);
+    return QM::PortalMath::CarryVector(GetRootTransform(Portal), GetRootTransform(Target), Vector);
 }
 
 FVector UQM_PortalActorComponent::TransformVelocity(bool IsAtTargetPortal, const FVector& InVelocity)

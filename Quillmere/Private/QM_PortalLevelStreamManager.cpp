@@ -345,9 +345,7 @@ void AQM_PortalLevelStreamManager::ApplyLevelLightingChannels()
     ULevel* Level = Instance->LoadedLevel;
     if (!Level)
         return;
-    const bool bChannel0 = UseChannel == EQM_LightChannels::Channel0;
-    const bool bChannel1 = UseChannel == EQM_LightChannels::Channel1;
-    const bool bChannel2 = UseChannel == EQM_LightChannels::Channel2;
+    const FLightingChannels Flags = GetLightingChannelFlags(UseChannel);
     const TArray<AActor*> Actors = Level->Actors;
     for (AActor* Actor : Actors)
     {
@@ -358,7 +356,7 @@ void AQM_PortalLevelStreamManager::ApplyLevelLightingChannels()
         for (UActorComponent* Component : Components)
         {
             if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component))
-                Primitive->SetLightingChannels(bChannel0, bChannel1, bChannel2);
+                Primitive->SetLightingChannels(Flags.bChannel0, Flags.bChannel1, Flags.bChannel2);
         }
         for (UActorComponent* Component : Components)
         {
@@ -367,7 +365,7 @@ void AQM_PortalLevelStreamManager::ApplyLevelLightingChannels()
                 continue;
             if (UDirectionalLightComponent* Directional = Cast<UDirectionalLightComponent>(Light))
                 Directional->ForwardShadingPriority = -1;
-            Light->SetLightingChannels(bChannel0, bChannel1, bChannel2);
+            Light->SetLightingChannels(Flags.bChannel0, Flags.bChannel1, Flags.bChannel2);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Quillmere.h"
 
 #include "Actor.h"
+#include "Components/SceneComponent.h"
 #include "GameFramework/Character.h"
 #include "Kismet/GameplayStatics.h"
 #include "QM_PortalNetPlayerComponent.h"
@@ -18,6 +19,21 @@ ENetMode NetModeOf(const UObject* Object)
     return World ? World->GetNetMode() : NM_Standalone;
 }
 } // namespace
+
+FTransform GetRootTransform(const AActor* Actor)
+{
+    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    return Root ? Root->GetComponentTransform() : FTransform::Identity;
+}
+
+FLightingChannels GetLightingChannelFlags(EQM_LightChannels Channel)
+{
+    FLightingChannels Flags;
+    Flags.bChannel0 = Channel == EQM_LightChannels::Channel0;
+    Flags.bChannel1 = Channel == EQM_LightChannels::Channel1;
+    Flags.bChannel2 = Channel == EQM_LightChannels::Channel2;
+    return Flags;
+}
 
 bool IsPortalLogicNetMode(const UObject* Object)
 {
