@@ -282,6 +282,7 @@ TEST(PortalRenderTargetTest, APortalWithItsOwnTargetSharesItWithAPartnerSetUpAft
         EXPECT_EQ(Wants->PortalRenderTarget.Get() != Shared, bEntranceWantsOwn)
             << "entrance wants own: " << bEntranceWantsOwn;
         EXPECT_EQ(Wants->SceneCaptureComponent->TextureTarget.Get(), Wants->PortalRenderTarget.Get());
-        EXPECT_EQ(Partner->PortalRenderTarget.Get(), Wants->PortalRenderTarget.Get()) << "the pair shares one target";
+        EXPECT_EQ(Partner->PortalRenderTarget.Get(), Wants->PortalRenderTarget.Get())
+            << "the pair shares one target";
     }
 }

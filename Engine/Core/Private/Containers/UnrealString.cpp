@@ -14,7 +14,10 @@ char Lower(char C)
 
 // ASCII case folding without the C library call: paths and names are compared often and are mostly
 // equal character for character.
-char FoldAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+char FoldAscii(char C)
+{
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
 
 bool CharsEqual(char A, char B, ESearchCase Case)
 {

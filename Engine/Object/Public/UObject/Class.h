@@ -278,8 +278,9 @@ template <typename Signature, typename... ArgTypes>
 void CallFunctionByName(UObject* Object, FName Name, ArgTypes&&... Args)
 {
     UFunction* Function = Object->FindFunction(Name);
-    checkf(Function && Function->Signature == SignatureId<Signature>(),
-           "CallFunctionByName: no function of that name and signature; is it registered in IMPLEMENT_CLASS?");
+    checkf(
+        Function && Function->Signature == SignatureId<Signature>(),
+        "CallFunctionByName: no function of that name and signature; is it registered in IMPLEMENT_CLASS?");
     TParamBlock<Signature> Params{std::forward<ArgTypes>(Args)..., {}};
     Object->ProcessEvent(Function, &Params);
 }

@@ -109,7 +109,8 @@ public:
 
     /** A function whose body is supplied elsewhere (a network function whose body comes later, content). */
     template <typename Signature>
-    FClassBuilder& Declare(const char* Name, EFunctionFlags Flags, std::initializer_list<const char*> Params = {})
+    FClassBuilder& Declare(const char* Name, EFunctionFlags Flags,
+                           std::initializer_list<const char*> Params = {})
     {
         UFunction* Made = Class->AddFunction(FName(Name), Flags, SignatureId<Signature>(), nullptr, Params,
                                              UClass::MakeCopier<Signature>());
