@@ -45,17 +45,21 @@ using FWordDelegate = TSparseDynamicMulticastDelegate<FString>;
 
 TEST(ObjectTest, NamesAreUniquePerOuterAndPathsJoinLikeAssets)
 {
-    UPackage* Package = CreatePackage("/Game/Maps/Hall");
-    UTestThing* Top = NewObject<UTestThing>(Package, nullptr, FName("Hall"));
+    // A package of its own on every run, so the test holds when repeated in one process.
+    static int32 Run = 0;
+    const FString Map = "Hall" + FString::FromInt(Run++);
+    const FString PackageName = "/Game/Maps/" + Map;
+    UPackage* Package = CreatePackage(PackageName);
+    UTestThing* Top = NewObject<UTestThing>(Package, nullptr, FName(Map));
     UTestThing* A = NewObject<UTestThing>(Top);
     UTestThing* B = NewObject<UTestThing>(Top);
     UTestThing* Inner = NewObject<UTestThing>(A, nullptr, FName("Root"));
     EXPECT_EQ(A->GetName(), FString("TestThing_0"));
     EXPECT_EQ(B->GetName(), FString("TestThing_1"));
-    EXPECT_EQ(Top->GetPathName(), FString("/Game/Maps/Hall.Hall"));
-    EXPECT_EQ(A->GetPathName(), FString("/Game/Maps/Hall.Hall:TestThing_0"));
-    EXPECT_EQ(Inner->GetPathName(), FString("/Game/Maps/Hall.Hall:TestThing_0.Root"));
-    EXPECT_EQ(StaticFindObject(nullptr, "/game/maps/hall.hall:testthing_1"), B);
+    EXPECT_EQ(Top->GetPathName(), PackageName + "." + Map);
+    EXPECT_EQ(A->GetPathName(), PackageName + "." + Map + ":TestThing_0");
+    EXPECT_EQ(Inner->GetPathName(), PackageName + "." + Map + ":TestThing_0.Root");
+    EXPECT_EQ(StaticFindObject(nullptr, (PackageName + "." + Map + ":testthing_1").ToLower()), B);
     EXPECT_EQ(Inner->GetTypedOuter<UPackage>(), Package);
     // A taken name gets a number rather than replacing the first object.
     UTestThing* Again = NewObject<UTestThing>(A, nullptr, FName("Root"));
@@ -147,7 +151,11 @@ TEST(ObjectTest, ReflectionFindsMembersByNameAndSubclassOfFilters)
 
 TEST(ObjectTest, ContentClassOverridesDefaultsAndImplementsEvents)
 {
-    UClass* Content = UClass::CreateContentClass("/Game/BP_Thing.BP_Thing_C", UTestThing::StaticClass());
+    // A content class of its own on every run, so the test holds when repeated in one process.
+    static int32 Run = 0;
+    const FString Asset = "BP_Thing" + FString::FromInt(Run++);
+    UClass* Content =
+        UClass::CreateContentClass("/Game/" + Asset + "." + Asset + "_C", UTestThing::StaticClass());
     Content->SetDefaultValue<float>("Speed", 7.5f);
     int32 Greetings = 0;
     Content->ImplementEvent<void()>("OnGreeted", [&Greetings](UObject*) { ++Greetings; });
@@ -155,7 +163,7 @@ TEST(ObjectTest, ContentClassOverridesDefaultsAndImplementsEvents)
     UTestThing* FromContent = NewObject<UTestThing>(nullptr, Content);
     UTestThing* Native = NewObject<UTestThing>();
     EXPECT_EQ(FromContent->GetClass(), Content);
-    EXPECT_EQ(FromContent->GetName(), FString("BP_Thing_0"));
+    EXPECT_EQ(FromContent->GetName(), Asset + "_0");
     EXPECT_FLOAT_EQ(FromContent->Speed, 7.5f);
     EXPECT_FLOAT_EQ(Native->Speed, 1.0f);
     FromContent->Greeted();
