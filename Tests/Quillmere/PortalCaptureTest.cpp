@@ -2,6 +2,7 @@
 // cover fade, the throttled capture requests with clip plane, field of view and projection, and the
 // World Partition streaming sources of a pair.
 #include "Camera/PlayerCameraManager.h"
+#include "Components/BoxComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/GameViewportClient.h"
@@ -164,6 +165,34 @@ TEST(PortalCaptureTest, NoCaptureWhileNotFacedOrNotRecentlyRendered)
         EXPECT_TRUE(C.A->StartCapture);
         EXPECT_FALSE(C.A->WasRecentlyRendered(0.1f));
         EXPECT_EQ(C.Captures(), 0);
+    }
+}
+
+TEST(PortalCaptureTest, TheEntranceBoxIsNeitherSeenNorCaptured)
+{
+    {
+        // Content hides everything visible of A: its entrance box alone does not count as seen.
+        FCaptureWorld C;
+        for (UPrimitiveComponent* Part : {static_cast<UPrimitiveComponent*>(C.A->PortalMeshComponent),
+                                          static_cast<UPrimitiveComponent*>(C.A->PortalCoverComponent),
+                                          static_cast<UPrimitiveComponent*>(C.A->PortalBorderComponent)})
+            Part->SetHiddenInGame(true);
+        C.ViewAFrom(200.0);
+        C.W.Tick(4);
+        EXPECT_TRUE(C.A->StartCapture);
+        EXPECT_FALSE(C.A->WasRecentlyRendered(0.1f));
+        EXPECT_EQ(C.Captures(), 0);
+    }
+    {
+        FCaptureWorld C;
+        C.ViewAFrom(200.0);
+        C.W.Tick(2);
+        ASSERT_EQ(C.Captures(), 1);
+        const FRenderTargetCapture& Shot = C.A->SceneCaptureComponent->TextureTarget->LastCapture;
+        EXPECT_TRUE(Shot.WasDrawn(C.B->PortalBorderComponent.Get()))
+            << "the target's frame stands in the view";
+        EXPECT_FALSE(Shot.WasDrawn(C.B->EntranceBoxComponent.Get()));
+        EXPECT_FALSE(C.A->EntranceBoxComponent->WasRecentlyRendered(0.1f));
     }
 }
 

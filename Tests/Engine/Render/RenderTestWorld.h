@@ -48,13 +48,15 @@ protected:
         Camera->SetActorLocationAndRotation(Location, Rotation);
     }
 
-    /** An actor whose root is a box of half size Extent at Location. */
+    /** An actor whose root is a box of half size Extent at Location, shown in game (collision shapes
+     *  are hidden in game unless asked). */
     UBoxComponent* SpawnBox(const FVector& Location, const FVector& Extent = FVector(32.0))
     {
         AActor* Actor = World->SpawnActor<AActor>(Location);
         UBoxComponent* Box = Cast<UBoxComponent>(
             Actor->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false));
         Box->SetBoxExtent(Extent);
+        Box->SetHiddenInGame(false);
         Actor->SetActorLocation(Location);
         return Box;
     }

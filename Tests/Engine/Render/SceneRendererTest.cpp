@@ -1,5 +1,8 @@
 #include "RenderTestWorld.h"
 
+#include "Components/CapsuleComponent.h"
+#include "Components/SphereComponent.h"
+
 #include <cmath>
 
 using namespace QM::RenderTests;
@@ -119,6 +122,46 @@ TEST_F(RenderSceneRendererTest, DeferredCaptureRecordsItsViewAtTheNextRenderStep
     EXPECT_EQ(Target->CaptureCount, 2);
     EXPECT_TRUE(Target->LastCapture.bUsedCustomProjection);
     EXPECT_EQ(Target->LastCapture.ProjectionMatrix, Custom);
+}
+
+TEST_F(RenderSceneRendererTest, CollisionShapesAreLeftOutOfGameViewsAndCapturesUntilShown)
+{
+    UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
+    USceneCaptureComponent2D* Capture = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, Target);
+    PlaceCamera(FVector::ZeroVector);
+    TArray<UPrimitiveComponent*> Shapes;
+    for (UClass* Class :
+         {UBoxComponent::StaticClass(), USphereComponent::StaticClass(), UCapsuleComponent::StaticClass()})
+    {
+        AActor* Actor = World->SpawnActor<AActor>(FVector(500.0, 0.0, 0.0));
+        Shapes.Add(
+            Cast<UPrimitiveComponent>(Actor->AddComponentByClass(Class, false, FTransform::Identity, false)));
+    }
+    const UBoxComponent* Shown = SpawnBox(FVector(500.0, 0.0, 0.0)); // asks to be seen
+
+    Capture->CaptureSceneDeferred();
+    World->Tick(Frame);
+    ASSERT_EQ(Target->CaptureCount, 1);
+    EXPECT_TRUE(Shown->WasRecentlyRendered(0.1f));
+    EXPECT_TRUE(Target->LastCapture.WasDrawn(Shown));
+    for (UPrimitiveComponent* Shape : Shapes)
+    {
+        const FString What = Shape->GetClass()->GetName();
+        EXPECT_TRUE(Shape->bHiddenInGame) << *What;
+        EXPECT_FALSE(Shape->WasRecentlyRendered(0.1f)) << *What;
+        EXPECT_FALSE(Shape->GetOwner()->WasRecentlyRendered(0.1f)) << *What;
+        EXPECT_FALSE(Target->LastCapture.WasDrawn(Shape)) << *What;
+        Shape->SetHiddenInGame(false);
+    }
+
+    Capture->CaptureSceneDeferred();
+    World->Tick(Frame);
+    for (UPrimitiveComponent* Shape : Shapes)
+    {
+        const FString What = Shape->GetClass()->GetName();
+        EXPECT_TRUE(Shape->WasRecentlyRendered(0.1f)) << *What;
+        EXPECT_TRUE(Target->LastCapture.WasDrawn(Shape)) << *What;
+    }
 }
 
 TEST_F(RenderSceneRendererTest, CaptureWithoutTargetDoesNothing)

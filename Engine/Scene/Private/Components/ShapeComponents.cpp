@@ -7,6 +7,8 @@
 UShapeComponent::UShapeComponent()
 {
     SetCollisionProfileName(FName("OverlapAllDynamic"), false);
+    // Collision shapes are for queries and overlaps; games draw them only where content asks to.
+    bHiddenInGame = true;
 }
 
 FBoxSphereBounds UShapeComponent::CalcBounds(const FTransform& LocalToWorld) const

@@ -1,5 +1,6 @@
 #pragma once
-// UShapeComponent: the base of box, sphere and capsule primitives; overlaps everything dynamic by default.
+// UShapeComponent: the base of box, sphere and capsule primitives; overlaps everything dynamic by default
+// and is hidden in game (bHiddenInGame), so game views and captures leave it out unless content shows it.
 
 #include "Components/PrimitiveComponent.h"
 
