@@ -2,6 +2,7 @@
 
 #include "Components/ChildActorComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Level.h"
 #include "StaticMesh.h"
 
 #include <gmock/gmock.h>
@@ -131,4 +132,18 @@ TEST(ActorTest, NetworkDefaultsAndTags)
     EXPECT_FALSE(Actor->ActorHasTag(NAME_None));
     Actor->Box->ComponentTags.Add(FName("PortalTwin"));
     EXPECT_TRUE(Actor->Box->ComponentHasTag(FName("PortalTwin")));
+}
+
+TEST(ActorTest, AComponentHasItsOwnersNetModeAndIsStandaloneWithoutAnOwner)
+{
+    FSceneTestWorld World;
+    World->SetNetMode(NM_ListenServer);
+    ABoxActor* Actor = World->SpawnActor<ABoxActor>();
+    EXPECT_EQ(Actor->Box->GetNetMode(), NM_ListenServer);
+    // Made straight inside the listen server's level: in its world, but owned by no actor.
+    USphereComponent* Loose = NewObject<USphereComponent>(World->PersistentLevel);
+    Loose->RegisterComponentWithWorld(World.World);
+    ASSERT_EQ(Loose->GetOwner(), nullptr);
+    ASSERT_EQ(Loose->GetWorld(), World.World);
+    EXPECT_EQ(Loose->GetNetMode(), NM_Standalone);
 }

@@ -28,8 +28,7 @@ UWorld* UActorComponent::GetWorld() const
 
 ENetMode UActorComponent::GetNetMode() const
 {
-    UWorld* World = GetWorld();
-    return World ? World->GetNetMode() : NM_Standalone;
+    return OwnerPrivate ? OwnerPrivate->GetNetMode() : NM_Standalone;
 }
 
 ENetRole UActorComponent::GetOwnerRole() const

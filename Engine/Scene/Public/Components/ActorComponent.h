@@ -18,6 +18,7 @@ public:
     /** The actor this component is inside; null for a component outside any actor. */
     AActor* GetOwner() const { return OwnerPrivate; }
     UWorld* GetWorld() const override;
+    /** The owner's net mode; standalone without an owner, whatever world the component is in. */
     ENetMode GetNetMode() const;
     /** The owner's local role; ROLE_None without an owner. */
     ENetRole GetOwnerRole() const;
