@@ -174,6 +174,23 @@ TEST(LevelStreamManagerTest, MadeInstanceIsNamedAfterTheAssetAndStandsAtTheManag
     EXPECT_FLOAT_EQ(M->ShowTime, 1.0f);
 }
 
+TEST(LevelStreamManagerTest, AReferenceNamingOnlyAPackageGivesNoAssetName)
+{
+    FCaveWorld W;
+    AQM_PortalLevelStreamManager* M = W.CaveManager({}, FVector(20000, 0, 0), "/Game/Maps/Cave");
+    M->StartLoaded = true;
+    W.BeginPlay();
+
+    EXPECT_EQ(M->LevelAssetName, FString());
+    // The instance's names have no asset in them, so the Cave level does not load as Cave_QML.
+    ASSERT_EQ(W.Instances().Num(), 1);
+    ULevelStreamingDynamic* Instance = W.Instances()[0];
+    EXPECT_EQ(Instance->GetWorldAssetPackageFName(), FName("/Game/Maps/_QML"));
+    EXPECT_EQ(Instance->PackageNameToLoad, FName("/Game/Maps/"));
+    W.Flush();
+    EXPECT_FALSE(Instance->IsLevelLoaded());
+}
+
 struct FSearchCase
 {
     const char* Name;

@@ -6,6 +6,7 @@
 #include "Engine/LevelStreamingDynamic.h"
 #include "Engine/LevelStreamingSubsystem.h"
 #include "Level.h"
+#include "Misc/PackageName.h"
 #include "World.h"
 
 #include <algorithm>
@@ -218,7 +219,7 @@ bool ULevelStreaming::LoadLevelPackage(const ULevelStreamingSubsystem& Streaming
         WorldAssetPackage.IsEmpty() ? Source : WorldAssetPackage, Streaming.GetMachinePrefix());
     FString AssetName = WorldAsset.IsNull() ? FString() : WorldAsset.GetAssetName();
     if (AssetName.IsEmpty() || AssetName.Contains("/"))
-        AssetName = FSoftObjectPath(Source).GetAssetName();
+        AssetName = FPackageName::GetShortName(Source);
     // Two live copies of one package cannot share it (unloading one would take the other): number it.
     FString PackageName = BaseName;
     for (int32 Number = 1; FindPackage(PackageName); ++Number)
@@ -278,7 +279,7 @@ ULevelStreamingDynamic* ULevelStreamingDynamic::LoadLevelInstance(UObject* World
     if (!World || !FLevelContentRegistry::IsLevelAssetRegistered(LevelName))
         return nullptr;
     ULevelStreamingSubsystem* Streaming = ULevelStreamingSubsystem::Get(World);
-    const FString AssetName = FSoftObjectPath(LevelName).GetAssetName();
+    const FString AssetName = FPackageName::GetShortName(LevelName);
     const FString InstancePackage =
         OptionalLevelNameOverride.IsEmpty()
             ? LevelName + "_LevelInstance_" + FString::FromInt(++Streaming->NextInstanceNumber)

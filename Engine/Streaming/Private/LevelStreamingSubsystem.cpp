@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "Engine/LevelStreaming.h"
 #include "Level.h"
+#include "Misc/PackageName.h"
 #include "World.h"
 
 ULevelStreamingSubsystem* ULevelStreamingSubsystem::Get(UWorld* World)
@@ -180,7 +181,7 @@ FString ULevelStreamingSubsystem::GetMachinePrefix() const
     const UWorld* World = GetWorld();
     if (!World || !World->GetPackage())
         return FString();
-    const FString ShortName = FSoftObjectPath(World->GetPackage()->GetName()).GetAssetName();
+    const FString ShortName = FPackageName::GetShortName(World->GetPackage()->GetName());
     const FString MapName = World->GetName();
     if (ShortName.Len() <= MapName.Len() || !ShortName.EndsWith(MapName, ESearchCase::CaseSensitive))
         return FString();

@@ -400,14 +400,11 @@ void ForEachObjectOfClass(const UClass* Class, const std::function<void(UObject*
 FString FSoftObjectPath::GetAssetName() const
 {
     const int32 Dot = Path.Find(".", ESearchCase::CaseSensitive);
-    if (Dot != INDEX_NONE)
-    {
-        FString Asset = Path.Mid(Dot + 1);
-        const int32 Colon = Asset.Find(":", ESearchCase::CaseSensitive);
-        return Colon == INDEX_NONE ? Asset : Asset.Left(Colon);
-    }
-    const int32 Slash = Path.Find("/", ESearchCase::CaseSensitive, true);
-    return Slash == INDEX_NONE ? Path : Path.Mid(Slash + 1);
+    if (Dot == INDEX_NONE)
+        return FString(); // a package name alone names no asset
+    FString Asset = Path.Mid(Dot + 1);
+    const int32 Colon = Asset.Find(":", ESearchCase::CaseSensitive);
+    return Colon == INDEX_NONE ? Asset : Asset.Left(Colon);
 }
 
 FString FSoftObjectPath::GetLongPackageName() const

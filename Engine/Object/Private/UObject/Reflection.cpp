@@ -1,4 +1,5 @@
 // Classes, structs, enums, delegate signatures and compiled-in packages.
+#include "Misc/PackageName.h"
 #include "UObject/DynamicDelegate.h"
 #include "UObject/Reflection.h"
 #include "UObject/SoftObjectPtr.h"
@@ -185,7 +186,7 @@ UClass* UClass::CreateContentClass(const FString& Path, UClass* Parent)
     if (!Path.Split(".", &PackageName, &ClassName))
     {
         PackageName = Path;
-        ClassName = FSoftObjectPath(Path).GetAssetName() + "_C";
+        ClassName = FPackageName::GetShortName(Path) + "_C";
     }
     UPackage* Package = CreatePackage(PackageName);
     QM::Detail::PushConstruction(UClass::StaticClass(), Package, FName(ClassName), RF_Public);

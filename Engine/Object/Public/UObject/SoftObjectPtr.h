@@ -19,7 +19,8 @@ struct FSoftObjectPath
     bool IsNull() const { return Path.IsEmpty(); }
     bool IsValid() const { return !IsNull(); }
     const FString& ToString() const { return Path; }
-    /** The asset name: the text after the last '.' (or '/' without one). */
+    /** The asset name: the top-level object's name, between the first '.' and any ':' (subobjects);
+     *  empty for a path that names only a package ("/Game/Maps/Cave"). */
     FString GetAssetName() const;
     /** The package name: the text before the first '.'. */
     FString GetLongPackageName() const;
