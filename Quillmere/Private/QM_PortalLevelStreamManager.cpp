@@ -98,13 +98,13 @@ void AQM_PortalLevelStreamManager::BeginPlay()
         return;
     }
     PortalHub = TSoftObjectPtr<AQM_PortalHub>(AQM_PortalHub::GetPortalHub(this));
-    AQM_PortalHub* Hub = PortalHub.Get();
-    if (!Hub)
-        return;
-    Hub->RegisterLevelStreamManager(this);
-    // Each manager ticks at its own fixed interval, so that managers spread their updates over frames.
-    PrimaryActorTick.TickInterval = static_cast<float>(static_cast<double>(FMath::FRand()) *
-                                                       static_cast<double>(Hub->MaxTickDelaySeconds));
+    if (AQM_PortalHub* Hub = PortalHub.Get())
+    {
+        Hub->RegisterLevelStreamManager(this);
+        // Each manager ticks at its own fixed interval, so that managers spread their updates over frames.
+        PrimaryActorTick.TickInterval = static_cast<float>(static_cast<double>(FMath::FRand()) *
+                                                           static_cast<double>(Hub->MaxTickDelaySeconds));
+    }
     if (StartLoaded)
     {
         if (GetNetMode() == NM_Standalone)

@@ -135,6 +135,49 @@ INSTANTIATE_TEST_SUITE_P(
         FBeginPlayCase{"StandaloneStartLoaded", NM_Standalone, CaveWorldAsset, true, true, true, 1}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// While it lives the engine spawns no hub, as in a world that cannot take one.
+struct FNoHubSpawnGuard
+{
+    const EClassFlags Saved = AQM_PortalHub::StaticClass()->ClassFlags;
+    FNoHubSpawnGuard() { AQM_PortalHub::StaticClass()->ClassFlags = Saved | CLASS_Abstract; }
+    ~FNoHubSpawnGuard() { AQM_PortalHub::StaticClass()->ClassFlags = Saved; }
+};
+
+TEST(LevelStreamManagerTest, WithoutAHubStartLoadedStillRequestsTheLevel)
+{
+    for (ENetMode Mode : {NM_Standalone, NM_Client})
+    {
+        Sent().clear();
+        FCaveWorld W(Mode);
+        W.PlacedHub->Destroy();
+        FNoHubSpawnGuard NoHub;
+        APlayerController* Controller = UGameplayStatics::CreatePlayer(W.World, 0, true);
+        W.BeginPlay();
+        if (Mode == NM_Client)
+        {
+            ACharacter* Character = SpawnCharacter(W.World, "Me", FVector(-5000, 0, 100));
+            Controller->Possess(Character);
+            Character->SetRole(ROLE_AutonomousProxy);
+            AddRecordingNet(Character);
+        }
+        FActorSpawnParameters Params;
+        Params.bDeferConstruction = true;
+        auto* M = W.World->SpawnActor<AQM_PortalLevelStreamManager>(
+            AQM_PortalLevelStreamManager::StaticClass(), FTransform(FVector(20000, 0, 0)), Params);
+        M->LevelToLoad = LevelAsset(CaveWorldAsset);
+        M->StartLoaded = true;
+        M->FinishSpawning(FTransform(FVector(20000, 0, 0)));
+
+        ASSERT_EQ(AQM_PortalHub::GetPortalHub(W.World), nullptr);
+        EXPECT_TRUE(M->PortalHub.IsNull());
+        EXPECT_EQ(M->GetActorTickInterval(), 0.0f) << "no hub, no interval";
+        if (Mode == NM_Standalone)
+            EXPECT_EQ(W.Instances().Num(), 1);
+        else
+            EXPECT_THAT(Sent(), ElementsAre("Me:ServerLoadLevel"));
+    }
+}
+
 // --- The instance ---
 
 TEST(LevelStreamManagerTest, MadeInstanceIsNamedAfterTheAssetAndStandsAtTheManagerWithScaleOne)
