@@ -15,13 +15,13 @@ class USceneComponent;
 
 DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_ThreeParams(FQM_ActivePortalCallBack, UQM_PortalActorComponent,
                                                       OnActivePortalCallBack, bool, IsAtTargetPortal, FVector,
-                                                      NewLocation, FRotator, NewRotation)
-    DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE(FQM_PostTeleportCallBack, UQM_PortalActorComponent,
-                                              OnPostTelelportCallBack)
-        DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE(FQM_PreTeleportCallBack, UQM_PortalActorComponent,
-                                                  OnPreTelelportCallBack)
+                                                      NewLocation, FRotator, NewRotation);
+DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE(FQM_PostTeleportCallBack, UQM_PortalActorComponent,
+                                          OnPostTelelportCallBack);
+DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE(FQM_PreTeleportCallBack, UQM_PortalActorComponent,
+                                          OnPreTelelportCallBack);
 
-            class UQM_PortalActorComponent : public UActorComponent
+class UQM_PortalActorComponent : public UActorComponent
 {
     DECLARE_CLASS(UQM_PortalActorComponent, UActorComponent)
 public:

@@ -23,14 +23,13 @@ class USphereComponent;
 DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_ThreeParams(FQM_ActivatePortalCallBack,
                                                       UQM_PortalCameraManagerComponent,
                                                       OnActivatePortalCallBack, bool, Separated, FVector,
-                                                      NewLocation, FRotator, NewRotation)
-    DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_FourParams(FQM_TeleportCallBack,
-                                                         UQM_PortalCameraManagerComponent,
-                                                         OnTelelportCallBack, bool, IsAtTargetPortal,
-                                                         USkeletalMeshComponent*, TargetMesh, FVector,
-                                                         NewLocation, FRotator, NewRotation)
+                                                      NewLocation, FRotator, NewRotation);
+DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_FourParams(FQM_TeleportCallBack, UQM_PortalCameraManagerComponent,
+                                                     OnTelelportCallBack, bool, IsAtTargetPortal,
+                                                     USkeletalMeshComponent*, TargetMesh, FVector,
+                                                     NewLocation, FRotator, NewRotation);
 
-        class UQM_PortalCameraManagerComponent : public UActorComponent
+class UQM_PortalCameraManagerComponent : public UActorComponent
 {
     DECLARE_CLASS(UQM_PortalCameraManagerComponent, UActorComponent)
 public:

@@ -79,6 +79,8 @@ class TSparseDynamicMulticastDelegate : public TDynamicMulticastDelegate<A...>
 
 // Reflected delegate types: a class deriving from the sparse delegate, with a registered signature
 // ("QM_ActivePortalCallBack__DelegateSignature") owned by the class that declares the property.
+// A declaration ends with ';' like any other:
+//   DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE(FOnOpened, UDoorComponent, OnOpened);
 // Define the signature in one .cpp with IMPLEMENT_DYNAMIC_DELEGATE(TDelegate, "/Script/Package").
 #define QM_DECLARE_REFLECTED_DELEGATE(TDelegate, TOwner, TPropertyName, ParamNamesList, ...)                 \
     class TOwner;                                                                                            \
@@ -93,7 +95,7 @@ class TSparseDynamicMulticastDelegate : public TDynamicMulticastDelegate<A...>
             return Names;                                                                                    \
         }                                                                                                    \
         static UFunction* StaticSignature();                                                                 \
-    };
+    }
 
 #define QM_LIST(...)                                                                                         \
     {                                                                                                        \

@@ -24,7 +24,8 @@ public:
     bool bCaptureEveryFrame = true;
     /** Queue a deferred capture whenever the component's world transform changes. */
     bool bCaptureOnMovement = true;
-    /** Keep the capture's rendering state between captures (a setting the headless renderer records). */
+    /** Keep the capture's rendering state between captures. The headless renderer keeps no state
+     *  between captures, so the setting is stored but changes nothing. */
     bool bAlwaysPersistRenderingState = false;
     ESceneCaptureSource CaptureSource = SCS_SceneColorHDR;
     /** Scales the distance used to pick meshes' levels of detail. */
