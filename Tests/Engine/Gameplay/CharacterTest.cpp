@@ -105,6 +105,68 @@ TEST(GameplayCharacterTest, WalkingModelClampsInputKeepsItPlanarAndBrakesToRest)
     EXPECT_TRUE(Character->GetVelocity().IsZero());
 }
 
+TEST(GameplayCharacterTest, ALongFrameWalksInEqualSubStepsEachAMoveOfItsOwn)
+{
+    struct FCase
+    {
+        float DeltaTime;
+        float MaxStep;
+        int32 Moves;
+    };
+    // The default step is 1/20 s: a frame of 1/60 s or of exactly 1/20 s is one move.
+    const FCase Cases[] = {{1.0f / 60.0f, 0.05f, 1}, {0.05f, 0.05f, 1}, {0.1f, 0.05f, 2},
+                           {0.5f, 0.05f, 10},        {1.0f, 0.05f, 20}, {0.5f, 0.0f, 1}};
+    for (const FCase& Case : Cases)
+    {
+        FGameplayTestWorld W;
+        ACharacter* Character = W.Character();
+        UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+        Movement->MaxSimulationTimeStep = Case.MaxStep;
+        TArray<double> Steps;
+        FVector Last = Character->GetActorLocation();
+        Character->GetRootComponent()->TransformUpdated.AddLambda(
+            [&](USceneComponent* Moved, EUpdateTransformFlags, ETeleportType)
+            {
+                Steps.Add(Moved->GetComponentLocation().X - Last.X);
+                Last = Moved->GetComponentLocation();
+            });
+        Character->AddMovementInput(FVector(1, 0, 0));
+        W.World->Tick(Case.DeltaTime);
+        SCOPED_TRACE(Case.DeltaTime);
+        ASSERT_EQ(Steps.Num(), Case.Moves) << Case.MaxStep;
+        for (double Step : Steps)
+            EXPECT_NEAR(Step, 600.0 * Case.DeltaTime / Case.Moves, 1e-3);
+        EXPECT_NEAR(Character->GetActorLocation().X, 600.0 * Case.DeltaTime, 1e-3);
+
+        // Without input every sub-step brakes by its own share of the frame.
+        Steps.Empty();
+        W.World->Tick(Case.DeltaTime);
+        const double Speed = FMath::Max(0.0, 600.0 - 2048.0 * Case.DeltaTime);
+        EXPECT_NEAR(Movement->Velocity.X, Speed, 1e-2);
+    }
+}
+
+TEST(GameplayCharacterTest, ASubStepGoesOnWithTheVelocityThatTheMoveBeforeLeft)
+{
+    // Something moved by the walk turns the velocity (as a teleport would): the rest of the frame
+    // follows the turned velocity, not the frame's input again.
+    FGameplayTestWorld W;
+    ACharacter* Character = W.Character();
+    UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+    int32 Moves = 0;
+    Character->GetRootComponent()->TransformUpdated.AddLambda(
+        [&](USceneComponent*, EUpdateTransformFlags, ETeleportType)
+        {
+            if (++Moves == 1)
+                Movement->Velocity = FVector(0, 600, 0);
+        });
+    Character->AddMovementInput(FVector(1, 0, 0));
+    W.World->Tick(0.5f);
+    EXPECT_EQ(Moves, 10);
+    EXPECT_TRUE(Character->GetActorLocation().Equals(FVector(30, 270, 0), 1e-3))
+        << Character->GetActorLocation().ToString();
+}
+
 TEST(GameplayCharacterTest, LookInputTurnsControlRotationOnTheControllersTickAndThePawnFollowsYaw)
 {
     FGameplayTestWorld W;
