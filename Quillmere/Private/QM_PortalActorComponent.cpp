@@ -158,11 +158,17 @@ void UQM_PortalActorComponent::TickComponent(float DeltaTime, ELevelTick TickTyp
         // The pair came apart while tracked (one of its portals left play). The leave test cannot run
         // without the pair, and the enter refuses while a portal is tracked, so release the traveller
         // once it is clear of every portal: otherwise it could never use a portal again.
-        if (!TrackedPortal.IsNull() && !IsOverlappingPortal())
-            FinishLeave();
+        if (!TrackedPortal.IsNull())
+            ReleaseFromBrokenPair();
         return;
     }
     CheckLeavePortal();
+}
+
+void UQM_PortalActorComponent::ReleaseFromBrokenPair()
+{
+    if (!IsOverlappingPortal())
+        FinishLeave();
 }
 
 void UQM_PortalActorComponent::HideTwin()

@@ -44,7 +44,7 @@ namespace
 {
 FVector ActorLocation(const AActor* Actor)
 {
-    return Actor ? Actor->GetActorLocation() : FVector::ZeroVector;
+    return IsValid(Actor) ? Actor->GetActorLocation() : FVector::ZeroVector;
 }
 } // namespace
 
@@ -56,7 +56,7 @@ UCameraComponent* FindActiveCameraComponent(AActor* Actor)
     Actor->GetComponents(Cameras);
     for (UCameraComponent* Camera : Cameras)
     {
-        if (Camera && Camera->IsActive())
+        if (IsValid(Camera) && Camera->IsActive())
             return Camera;
     }
     return nullptr;
@@ -87,7 +87,7 @@ void UQM_PortalCameraManagerComponent::BeginPlay()
     if (!Manager)
         return;
     USceneComponent* Root = Manager->GetRootComponent();
-    if (CameraSphere && Root)
+    if (IsValid(CameraSphere) && IsValid(Root))
     {
         // The sphere is made with this component, so it joins the world with it.
         if (!CameraSphere->IsRegistered())
@@ -96,11 +96,11 @@ void UQM_PortalCameraManagerComponent::BeginPlay()
         CameraSphere->SetRelativeLocation(FVector(32.0, 0.0, 0.0));
     }
     LocalPlayerController = UGameplayStatics::GetPlayerController(this, 0);
-    if (LocalPlayerController)
+    if (IsValid(LocalPlayerController))
         LocalPlayerController->AddTickPrerequisiteComponent(this);
-    if (ACharacter* Character = UGameplayStatics::GetPlayerCharacter(this, 0))
+    if (ACharacter* Character = UGameplayStatics::GetPlayerCharacter(this, 0); IsValid(Character))
         Character->AddTickPrerequisiteComponent(this);
-    if (Root)
+    if (IsValid(Root))
     {
         Root->AddTickPrerequisiteComponent(this);
         CameraMovedHandle =
@@ -117,9 +117,53 @@ void UQM_PortalCameraManagerComponent::EndPlay(EEndPlayReason::Type EndPlayReaso
     if (CameraMovedHandle.IsValid() && CameraOwner && CameraOwner->GetRootComponent())
         CameraOwner->GetRootComponent()->TransformUpdated.Remove(CameraMovedHandle);
     CameraMovedHandle.Reset();
+    // Nothing places the camera manager's root once this component is gone: the game's camera must not
+    // stay riding on it.
+    ReturnCameraToCarrier();
     if (CameraComponent)
         CameraComponent->RemoveTickPrerequisiteComponent(this);
     Super::EndPlay(EndPlayReason);
+}
+
+void UQM_PortalCameraManagerComponent::DestroyComponent(bool bPromoteChildren)
+{
+    // The sphere is this component's subobject, yet the camera manager lists it among its components:
+    // left behind, it would outlive the collection of this component in that list.
+    USphereComponent* Sphere = CameraSphere.Get();
+    Super::DestroyComponent(bPromoteChildren);
+    if (IsValid(Sphere))
+        Sphere->DestroyComponent();
+}
+
+void UQM_PortalCameraManagerComponent::ReturnCameraToCarrier()
+{
+    USceneComponent* Root = CameraOwner ? CameraOwner->GetRootComponent() : nullptr;
+    USceneComponent* Carrier = SavedAttachParent.Get();
+    if (Root && Carrier && Root->GetAttachParent() == Carrier)
+        Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    USceneComponent* Camera = CameraComponent.Get();
+    if (IsValid(Camera) && IsValid(Carrier) && Root && Camera->GetAttachParent() == Root)
+        Camera->AttachToComponent(Carrier, FAttachmentTransformRules::SnapToTargetIncludingScale,
+                                  SavedAttachSocket);
+}
+
+void UQM_PortalCameraManagerComponent::ResetForCharacter(const ACharacter* NewCharacter)
+{
+    SetComponentTickEnabled(false);
+    AtTargetPortal = false;
+    // A rig recorded on another character goes back to it; the next separation finds this one's camera.
+    const USceneComponent* Carrier = SavedAttachParent.Get();
+    if (Carrier && (!IsValid(Carrier) || Carrier->GetOwner() != NewCharacter))
+    {
+        ReturnCameraToCarrier();
+        if (CameraComponent)
+            CameraComponent->RemoveTickPrerequisiteComponent(this);
+        CameraComponent = nullptr;
+        SavedAttachParent = nullptr;
+        SavedAttachSocket = NAME_None;
+    }
+    if (bSeparated)
+        SetSeparated(false);
 }
 
 void UQM_PortalCameraManagerComponent::TickComponent(float DeltaTime, ELevelTick TickType,
@@ -148,7 +192,7 @@ void UQM_PortalCameraManagerComponent::UpdateCameraSide()
     AQM_PortalActor* Tracked = Player ? Player->TrackedPortal.Get() : nullptr;
     AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
     // The component ticks only on player camera manager 0 for a player with a character.
-    if (!Target || !CameraOwner || !CameraSphere || !Player->OwnerCharacter)
+    if (!Target || !IsValid(CameraOwner) || !IsValid(CameraSphere) || !IsValid(Player->OwnerCharacter))
         return;
 
     const FVector Camera = ActorLocation(CameraOwner);
@@ -164,7 +208,7 @@ void UQM_PortalCameraManagerComponent::UpdateCameraSide()
     // Camera and character on different sides: the separated camera comes back at once when its sphere
     // is behind its portal and nearer the twin than the character.
     bool bSwitch = false;
-    if (Player->AtTargetPortal != AtTargetPortal && Player->PortalTwin)
+    if (Player->AtTargetPortal != AtTargetPortal && IsValid(Player->PortalTwin))
         bSwitch = FVector::Dist(Sphere, Player->PortalTwin->GetComponentLocation()) <
                       FVector::Dist(Sphere, ActorLocation(Player->OwnerCharacter)) &&
                   Facing < 0.0f;
@@ -197,21 +241,21 @@ void UQM_PortalCameraManagerComponent::UpdateCameraSide()
 
 void UQM_PortalCameraManagerComponent::SetSeparated(bool bNewSeparated)
 {
-    if (CameraOwner)
+    if (IsValid(CameraOwner))
     {
         USceneComponent* Root = CameraOwner->GetRootComponent();
         if (bNewSeparated)
         {
             bSeparated = true;
-            if (SavedAttachParent)
+            if (IsValid(SavedAttachParent))
             {
-                if (Root)
+                if (IsValid(Root))
                     Root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
             }
             else
             {
                 // The game's camera leaves its carrier once and rides on the camera manager's root.
-                USceneComponent* Camera = CameraComponent;
+                USceneComponent* Camera = IsValid(CameraComponent) ? CameraComponent.Get() : nullptr;
                 if (!Camera)
                 {
                     AActor* const Candidates[] = {CameraOwner->GetViewTarget(), CameraOwner,
@@ -227,10 +271,16 @@ void UQM_PortalCameraManagerComponent::SetSeparated(bool bNewSeparated)
                 if (Camera)
                 {
                     Camera->AddTickPrerequisiteComponent(this);
-                    SavedAttachParent = Camera->GetAttachParent();
-                    SavedAttachSocket = Camera->GetAttachSocketName();
+                    // A camera without a carrier records none; the camera manager's own root, where such
+                    // a camera was put at an earlier separation, is never one.
+                    USceneComponent* Carrier = Camera->GetAttachParent();
+                    if (IsValid(Carrier) && Carrier != Root)
+                    {
+                        SavedAttachParent = Carrier;
+                        SavedAttachSocket = Camera->GetAttachSocketName();
+                    }
                     Camera->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
-                    if (Root)
+                    if (IsValid(Root))
                         Camera->AttachToComponent(Root,
                                                   FAttachmentTransformRules::SnapToTargetIncludingScale);
                 }
@@ -239,7 +289,7 @@ void UQM_PortalCameraManagerComponent::SetSeparated(bool bNewSeparated)
         else
         {
             bSeparated = false;
-            if (SavedAttachParent && Root)
+            if (IsValid(SavedAttachParent) && IsValid(Root))
                 Root->AttachToComponent(SavedAttachParent,
                                         FAttachmentTransformRules::SnapToTargetIncludingScale,
                                         SavedAttachSocket);
@@ -254,10 +304,10 @@ void UQM_PortalCameraManagerComponent::UpdateSeparatedCamera()
     UQM_PortalPlayerComponent* Player = PlayerComponent.Get();
     AQM_PortalActor* Tracked = Player ? Player->TrackedPortal.Get() : nullptr;
     AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
-    if (!SavedAttachParent || !Target || !CameraOwner)
+    if (!IsValid(SavedAttachParent) || !Target || !IsValid(CameraOwner))
         return;
-    CameraRotation = LocalPlayerController ? LocalPlayerController->GetControlRotation()
-                                           : SavedAttachParent->GetComponentRotation();
+    CameraRotation = IsValid(LocalPlayerController) ? LocalPlayerController->GetControlRotation()
+                                                    : SavedAttachParent->GetComponentRotation();
     CameraLocation = SavedAttachSocket.IsNone() ? SavedAttachParent->GetComponentLocation()
                                                 : SavedAttachParent->GetSocketLocation(SavedAttachSocket);
     // Carried from the portal on the character's side to its target.
@@ -283,36 +333,36 @@ void UQM_PortalCameraManagerComponent::OnCameraMoved(USceneComponent* /*UpdatedC
                                                      EUpdateTransformFlags /*UpdateTransformFlags*/,
                                                      ETeleportType /*Teleport*/)
 {
-    if (CameraSphere)
+    if (IsValid(CameraSphere))
         CameraSphere->UpdateOverlaps(true);
 }
 
 FVector UQM_PortalCameraManagerComponent::GetCameraLocation() const
 {
-    const USceneComponent* Root = CameraOwner ? CameraOwner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
+    return IsValid(Root) ? Root->GetComponentLocation() : FVector::ZeroVector;
 }
 
 FRotator UQM_PortalCameraManagerComponent::GetCameraRotation() const
 {
-    const USceneComponent* Root = CameraOwner ? CameraOwner->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentRotation() : FRotator::ZeroRotator;
+    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
+    return IsValid(Root) ? Root->GetComponentRotation() : FRotator::ZeroRotator;
 }
 
 FVector UQM_PortalCameraManagerComponent::GetCameraForwardVector() const
 {
-    const USceneComponent* Root = CameraOwner ? CameraOwner->GetRootComponent() : nullptr;
-    return Root ? Root->GetForwardVector() : FVector::ZeroVector;
+    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
+    return IsValid(Root) ? Root->GetForwardVector() : FVector::ZeroVector;
 }
 
 float UQM_PortalCameraManagerComponent::GetCameraFOV() const
 {
-    return CameraOwner ? CameraOwner->GetFOVAngle() : 90.0f;
+    return IsValid(CameraOwner) ? CameraOwner->GetFOVAngle() : 90.0f;
 }
 
 void UQM_PortalCameraManagerComponent::GetOverlappingPortals(TArray<AActor*>& OutPortals) const
 {
-    if (CameraSphere)
+    if (IsValid(CameraSphere))
         CameraSphere->GetOverlappingActors(OutPortals, AQM_PortalActor::StaticClass());
 }
 

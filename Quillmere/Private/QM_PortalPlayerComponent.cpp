@@ -40,7 +40,7 @@ namespace
 FVector PortalForward(const AQM_PortalActor* Portal)
 {
     const USceneComponent* Root = Portal->GetRootComponent();
-    return Root ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
+    return IsValid(Root) ? Root->GetForwardVector() : FVector(1.0, 0.0, 0.0);
 }
 } // namespace
 
@@ -52,12 +52,12 @@ UQM_PortalPlayerComponent::UQM_PortalPlayerComponent()
 
 FVector UQM_PortalPlayerComponent::CharacterLocation() const
 {
-    return OwnerCharacter ? OwnerCharacter->GetActorLocation() : FVector::ZeroVector;
+    return IsValid(OwnerCharacter) ? OwnerCharacter->GetActorLocation() : FVector::ZeroVector;
 }
 
 bool UQM_PortalPlayerComponent::DoSidesAgree() const
 {
-    return PortalCameraComponent && PortalCameraComponent->AtTargetPortal == AtTargetPortal;
+    return IsValid(PortalCameraComponent) && PortalCameraComponent->AtTargetPortal == AtTargetPortal;
 }
 
 // --- Life cycle ------------------------------------------------------------------------------------
@@ -74,7 +74,7 @@ void UQM_PortalPlayerComponent::BeginPlay()
 
     ACharacter* Character = Cast<ACharacter>(GetOwner());
     OwnerCharacter = Character;
-    if (!Character)
+    if (!IsValid(Character))
         return;
     USkeletalMeshComponent* Mesh = Character->GetMesh();
     TransformComponent = Mesh;
@@ -85,17 +85,17 @@ void UQM_PortalPlayerComponent::BeginPlay()
         Character->RemoveOwnedComponent(PortalTwin);
         PortalTwin = nullptr;
     }
-    if (!PortalTwin)
+    if (!IsValid(PortalTwin))
         PortalTwin = Cast<USkeletalMeshComponent>(Character->AddComponentByClass(
             USkeletalMeshComponent::StaticClass(), false, FTransform::Identity, false));
-    if (PortalTwin)
+    if (IsValid(PortalTwin))
     {
         PortalTwin->IgnoreActorWhenMoving(Character, true);
         PortalTwin->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
         HideTwin();
         if (!PortalTwin->ComponentTags.Contains(QM::Names::PortalTwinTag))
             PortalTwin->ComponentTags.Add(QM::Names::PortalTwinTag);
-        if (Mesh)
+        if (IsValid(Mesh))
             Mesh->IgnoreComponentWhenMoving(PortalTwin, true);
     }
 
@@ -109,21 +109,24 @@ void UQM_PortalPlayerComponent::BeginPlay()
     if (Character != UGameplayStatics::GetPlayerCharacter(this, 0))
         return;
     OwnerController = Character->GetController();
-    if (OwnerController)
+    if (IsValid(OwnerController))
         OwnerController->AddTickPrerequisiteComponent(this);
     APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
-    if (!CameraManager)
+    if (!IsValid(CameraManager))
         return;
     PortalCameraComponent = CameraManager->FindComponentByClass<UQM_PortalCameraManagerComponent>();
-    if (!PortalCameraComponent)
+    if (!IsValid(PortalCameraComponent))
     {
+        PortalCameraComponent = nullptr;
         if (const AQM_PortalHub* Hub = PortalHub.Get())
             PortalCameraComponent = Cast<UQM_PortalCameraManagerComponent>(CameraManager->AddComponentByClass(
                 Hub->DefaultPortalCameraManagerClass.Get(), false, FTransform::Identity, false));
     }
-    if (!PortalCameraComponent)
+    if (!IsValid(PortalCameraComponent))
         return;
-    // A new player character takes over the camera component of the one before.
+    // A new player character takes over the camera component of the one before, and starts joined with
+    // the camera component idle: nothing it did for the character before carries over.
+    PortalCameraComponent->ResetForCharacter(Character);
     PortalCameraComponent->PlayerComponent = TSoftObjectPtr<UQM_PortalPlayerComponent>(this);
     // Tick order: camera component, this component, then the controller and the camera manager.
     AddTickPrerequisiteComponent(PortalCameraComponent);
@@ -153,7 +156,8 @@ void UQM_PortalPlayerComponent::EndPlay(EEndPlayReason::Type EndPlayReason)
 
 void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPortal)
 {
-    const bool bSimulatedProxy = OwnerCharacter && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy;
+    const bool bSimulatedProxy =
+        IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy;
     if (bEnter)
     {
         Super::EnterPortal(true, InPortal);
@@ -162,9 +166,9 @@ void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPort
             return;
 
         // The twin takes the character's look at the first enter at which it has none.
-        USkeletalMeshComponent* Mesh = OwnerCharacter ? OwnerCharacter->GetMesh() : nullptr;
+        USkeletalMeshComponent* Mesh = IsValid(OwnerCharacter) ? OwnerCharacter->GetMesh() : nullptr;
         USkeletalMeshComponent* Twin = Cast<USkeletalMeshComponent>(PortalTwin.Get());
-        if (Twin && Mesh && !Twin->GetSkeletalMeshAsset())
+        if (IsValid(Twin) && IsValid(Mesh) && !Twin->GetSkeletalMeshAsset())
         {
             Twin->SetSkeletalMeshAsset(Mesh->GetSkeletalMeshAsset(), true);
             Twin->SetLeaderPoseComponent(Mesh, false);
@@ -182,10 +186,10 @@ void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPort
                 TransformComponent->TransformUpdated.Remove(TransformUpdatedHandle);
             TransformUpdatedHandle.Reset();
         }
-        if (Mesh)
+        if (IsValid(Mesh))
             TransformUpdatedHandle =
                 Mesh->TransformUpdated.AddUObject(this, &UQM_PortalActorComponent::OnTravellerMoved);
-        if (PortalCameraComponent)
+        if (IsValid(PortalCameraComponent))
             PortalCameraComponent->SetComponentTickEnabled(true);
         if (IsLocallyDriven(OwnerCharacter))
         {
@@ -213,7 +217,12 @@ void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPort
     Super::EnterPortal(false, nullptr);
     if (!TrackedPortal.IsNull())
         return;
-    if (PortalCameraComponent)
+    ReturnToReady();
+}
+
+void UQM_PortalPlayerComponent::ReturnToReady()
+{
+    if (IsValid(PortalCameraComponent))
     {
         PortalCameraComponent->AtTargetPortal = false;
         PortalCameraComponent->SetComponentTickEnabled(false);
@@ -228,6 +237,17 @@ void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPort
     }
 }
 
+void UQM_PortalPlayerComponent::ReleaseFromBrokenPair()
+{
+    // Without the pair a separated camera can no longer be placed: it goes back to the character now.
+    if (IsValid(PortalCameraComponent) && PortalCameraComponent->bSeparated)
+        PortalCameraComponent->SetSeparated(false);
+    if (IsOverlappingPortal())
+        return;
+    FinishLeave();
+    ReturnToReady();
+}
+
 void UQM_PortalPlayerComponent::CheckLeavePortal()
 {
     if (!IsPortalLogicNetMode(this))
@@ -237,13 +257,13 @@ void UQM_PortalPlayerComponent::CheckLeavePortal()
         EnterPortal(false, nullptr);
         return;
     }
-    if (OwnerCharacter && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy)
+    if (IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy)
     {
         if (!IsOverlappingPortal())
             EnterPortal(false, nullptr);
         return;
     }
-    if (!PortalCameraComponent || !DoSidesAgree() || IsOverlappingPortal())
+    if (!IsValid(PortalCameraComponent) || !DoSidesAgree() || IsOverlappingPortal())
         return;
     if (IsClearOfPortal())
         EnterPortal(false, nullptr);
@@ -252,14 +272,14 @@ void UQM_PortalPlayerComponent::CheckLeavePortal()
 bool UQM_PortalPlayerComponent::IsOverlappingPortal()
 {
     OverlappingPortals.Reset();
-    if (CapsuleComponent)
+    if (IsValid(CapsuleComponent))
     {
         CapsuleComponent->UpdateOverlaps(true);
         CapsuleComponent->GetOverlappingActors(OverlappingPortals, AQM_PortalActor::StaticClass());
         if (!OverlappingPortals.IsEmpty())
             return true;
     }
-    if (!PortalCameraComponent)
+    if (!IsValid(PortalCameraComponent))
         return false;
     // The camera sphere counts as the player's own: its overlaps are current with every camera move.
     PortalCameraComponent->GetOverlappingPortals(OverlappingPortals);
@@ -268,7 +288,7 @@ bool UQM_PortalPlayerComponent::IsOverlappingPortal()
 
 bool UQM_PortalPlayerComponent::IsNearTrackedPortal()
 {
-    if (!PortalCameraComponent)
+    if (!IsValid(PortalCameraComponent))
         return false;
     if (DoSidesAgree())
         return true;
@@ -297,7 +317,7 @@ bool UQM_PortalPlayerComponent::IsClearOfPortal() const
 {
     const AQM_PortalActor* Tracked = TrackedPortal.Get();
     const AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
-    if (!Target || !PortalCameraComponent || !PortalCameraComponent->CameraSphere)
+    if (!Target || !IsValid(PortalCameraComponent) || !IsValid(PortalCameraComponent->CameraSphere))
         return false;
     const FVector Character = CharacterLocation();
     const AQM_PortalActor* Portal = nullptr;
@@ -323,11 +343,11 @@ bool UQM_PortalPlayerComponent::IsClearOfPortal() const
 
 void UQM_PortalPlayerComponent::SwitchSide(bool bToTargetSide, AQM_PortalActor* InPortal)
 {
-    if (!InPortal || !InPortal->TargetPortal.Get() || bToTargetSide == AtTargetPortal || !OwnerCharacter ||
-        !PortalTwin || !IsLocallyDriven(OwnerCharacter))
+    if (!InPortal || !InPortal->TargetPortal.Get() || bToTargetSide == AtTargetPortal ||
+        !IsValid(OwnerCharacter) || !IsValid(PortalTwin) || !IsLocallyDriven(OwnerCharacter))
         return;
     OverlappingPortals.Reset();
-    if (CapsuleComponent)
+    if (IsValid(CapsuleComponent))
         CapsuleComponent->GetOverlappingActors(OverlappingPortals, AQM_PortalActor::StaticClass());
     if (OverlappingPortals.IsEmpty())
         return;
@@ -340,21 +360,36 @@ void UQM_PortalPlayerComponent::SwitchSide(bool bToTargetSide, AQM_PortalActor* 
         return;
 
     // A camera on the side that the character leaves stays there, separated; one that is shown on the
-    // other side already joins the character again.
-    if (PortalCameraComponent)
-        PortalCameraComponent->SetSeparated(PortalCameraComponent->AtTargetPortal == AtTargetPortal);
+    // other side already joins the character again. A camera that takes no part in this tracking (out of
+    // range at the enter, so not ticking) would never come back once separated: it stays on its carrier
+    // and goes through with the character.
+    UQM_PortalCameraManagerComponent* Camera =
+        IsValid(PortalCameraComponent) ? PortalCameraComponent.Get() : nullptr;
+    const bool bCameraTakesPart = Camera && Camera->IsComponentTickEnabled();
+    if (bCameraTakesPart)
+        Camera->SetSeparated(Camera->AtTargetPortal == AtTargetPortal);
+    else if (Camera && Camera->bSeparated)
+        Camera->SetSeparated(false);
     FVector Velocity = FVector::ZeroVector;
-    if (MovementComponent)
+    if (IsValid(MovementComponent))
     {
         Velocity = MovementComponent->Velocity;
         MovementComponent->StopMovementImmediately();
     }
     Super::SwitchSide(bToTargetSide, InPortal);
-    if (MovementComponent)
+    if (IsValid(MovementComponent))
         MovementComponent->Velocity = TransformVectorThroughPortal(InPortal, Velocity);
-    if (OwnerController)
+    if (IsValid(OwnerController))
         OwnerController->SetControlRotation(
             TransformRotationThroughPortal(InPortal, OwnerController->GetControlRotation()));
+    if (!Camera)
+        return;
+    if (!bCameraTakesPart)
+        Camera->AtTargetPortal = AtTargetPortal;
+    else if (Camera->bSeparated)
+        // The view of this very frame is the separated one: place it now that the character has moved and
+        // its view has turned, before the camera manager computes the frame's view.
+        Camera->UpdateSeparatedCamera();
 }
 
 bool UQM_PortalPlayerComponent::HasLineOfSightThroughPortal() const
@@ -362,7 +397,7 @@ bool UQM_PortalPlayerComponent::HasLineOfSightThroughPortal() const
     AQM_PortalActor* Tracked = TrackedPortal.Get();
     AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
     AQM_PortalActor* Side = AtTargetPortal ? Target : Tracked;
-    if (!Side || !PortalCameraComponent || !OwnerCharacter)
+    if (!Side || !IsValid(PortalCameraComponent) || !IsValid(OwnerCharacter))
         return false;
     const FVector Camera = PortalCameraComponent->GetCameraLocation();
     const FVector Character = CharacterLocation();

@@ -103,4 +103,7 @@ protected:
     /** Ends tracking: unbinds the crossing test, puts the twin back hidden, stops the tick and reports
      *  the leave. */
     void FinishLeave();
+    /** The tick's answer to a tracked pair that came apart (one of its portals left play): ends tracking
+     *  as a leave does once the owner overlaps no portal. */
+    virtual void ReleaseFromBrokenPair();
 };

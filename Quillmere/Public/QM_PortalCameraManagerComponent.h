@@ -11,6 +11,7 @@
 #include "Components/ActorComponent.h"
 
 class AActor;
+class ACharacter;
 class AQM_PortalActor;
 class APlayerCameraManager;
 class APlayerController;
@@ -37,6 +38,8 @@ public:
 
     virtual void BeginPlay() override;
     virtual void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    /** The camera sphere goes with this component. */
+    virtual void DestroyComponent(bool bPromoteChildren = false) override;
     /** Decides the camera side and, while separated, places the camera manager through the pair. */
     virtual void TickComponent(float DeltaTime, ELevelTick TickType,
                                FActorComponentTickFunction* ThisTickFunction) override;
@@ -67,6 +70,13 @@ public:
 
     /** Stores the game's camera for later separation; nothing else. */
     void SetCameraComponent(USceneComponent* InCameraSceneComponent);
+    /** A new player character takes this component over: tick off, camera side cleared, joined; a rig
+     *  recorded on another character (or on one going away) is given back and forgotten, so that the
+     *  next separation takes NewCharacter's camera. */
+    void ResetForCharacter(const ACharacter* NewCharacter);
+    /** Puts the game's camera, when it rides on the camera manager's root, back on its recorded carrier
+     *  at its socket, and takes the root off that carrier. Nothing without a recorded carrier. */
+    void ReturnCameraToCarrier();
 
     // Reflected properties.
     FQM_TeleportCallBack OnTelelportCallBack;

@@ -33,8 +33,10 @@ public:
     /** True while camera and character agree on the side; otherwise while either is strictly nearer
      *  than the capture distance of the tracked portal or of its target. */
     virtual bool IsNearTrackedPortal() override;
-    /** Separates or joins the camera, moves the character through the pair and turns its movement
-     *  velocity and control rotation; nothing unless locally driven and the capsule overlaps a portal. */
+    /** Separates or joins the camera (and places a separated one for this frame), moves the character
+     *  through the pair and turns its movement velocity and control rotation; a camera that takes no part
+     *  in the tracking goes through joined. Nothing unless locally driven and the capsule overlaps a portal.
+     */
     virtual void SwitchSide(bool bToTargetSide, AQM_PortalActor* InPortal) override;
 
     /** True when camera and character agree on the side and the camera is at most
@@ -55,7 +57,15 @@ public:
     TObjectPtr<UCapsuleComponent> CapsuleComponent;
     TObjectPtr<UQM_PortalCameraManagerComponent> PortalCameraComponent;
 
+protected:
+    /** Joins a separated camera at once; once capsule and camera sphere overlap no portal, ends tracking
+     *  and goes back to ready as a leave does (camera component idle, the server told). */
+    virtual void ReleaseFromBrokenPair() override;
+
 private:
+    /** The player's part of a leave: the camera component idle on the tracked side, and on a client the
+     *  server's movement checks and in-portal flag restored. */
+    void ReturnToReady();
     /** The camera side and the character side are the same. */
     bool DoSidesAgree() const;
     FVector CharacterLocation() const;

@@ -1,13 +1,67 @@
 // The camera component: the camera side of the tracked pair, separation and joining of the game's
 // camera, the view handed to content (natively, by name and from the camera manager's own Blueprint
-// camera update), the camera that enters a portal ahead of the character, and the fallbacks without a
-// camera manager or without a camera to take.
+// camera update, also in the frame of a crossing), the camera that enters a portal ahead of the
+// character, and the fallbacks without a camera manager, without a camera to take, with a camera that
+// has no carrier and with a camera manager or component that goes away.
 #include "GameFramework/GameModeBase.h"
 #include "PlayerWorld.h"
 
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
+
+namespace
+{
+/** A content camera manager that asks the portal camera for the view in its own Blueprint camera
+ *  update, as a game's camera manager does. */
+UClass* PortalViewManagerClass()
+{
+    static UClass* Class = []
+    {
+        UClass* ManagerClass =
+            UClass::CreateContentClass("/Game/Tests/BP_PortalCameraManager.BP_PortalCameraManager_C",
+                                       APlayerCameraManager::StaticClass());
+        ManagerClass->ImplementEvent<bool(AActor*, FVector&, FRotator&, float&)>(
+            "BlueprintUpdateCamera",
+            [](UObject* Self, AActor*, FVector& Location, FRotator& Rotation, float& FOV) -> bool
+            {
+                auto* Portal =
+                    static_cast<AActor*>(Self)->FindComponentByClass<UQM_PortalCameraManagerComponent>();
+                if (!Portal)
+                    return false;
+                UFunction* Function = Portal->FindFunction(FName("BlueprintUpdateCamera"));
+                TParamBlock<bool(FVector, FRotator, float, FVector&, FRotator&, float&)> Params{
+                    Location, Rotation, FOV, FVector::ZeroVector, FRotator::ZeroRotator, 0.0f, {}};
+                Portal->ProcessEvent(Function, &Params);
+                Location = std::get<3>(Params);
+                Rotation = std::get<4>(Params);
+                FOV = std::get<5>(Params);
+                return std::get<6>(Params).Value;
+            });
+        return ManagerClass;
+    }();
+    return Class;
+}
+
+/** A content controller with that camera manager. */
+UClass* PortalViewControllerClass()
+{
+    static UClass* Class = []
+    {
+        UClass* Controller = UClass::CreateContentClass(
+            "/Game/Tests/BP_PortalController.BP_PortalController_C", APlayerController::StaticClass());
+        Controller->SetDefaultValue<TSubclassOf<APlayerCameraManager>>(FName("PlayerCameraManagerClass"),
+                                                                       PortalViewManagerClass());
+        return Controller;
+    }();
+    return Class;
+}
+
+void UsePortalViewController(FPlayerWorld& Setup)
+{
+    AGameModeBase::FindOrSpawn(Setup.W.World)->PlayerControllerClass = PortalViewControllerClass();
+}
+} // namespace
 
 TEST(CameraComponentTest, TheCameraSideTiesToTheTrackedPortal)
 {
@@ -99,32 +153,8 @@ TEST(CameraComponentTest, WithoutACameraManagerTheQueriesAnswerDefaultsAndSepara
 
 TEST(CameraComponentTest, BlueprintUpdateCameraIsReflectedAndServesTheCameraManagersOwnCameraUpdate)
 {
-    // Content's camera manager asks the portal camera for the view in its Blueprint camera update.
-    UClass* ManagerClass = UClass::CreateContentClass(
-        "/Game/Tests/BP_PortalCameraManager.BP_PortalCameraManager_C", APlayerCameraManager::StaticClass());
-    ManagerClass->ImplementEvent<bool(AActor*, FVector&, FRotator&, float&)>(
-        "BlueprintUpdateCamera",
-        [](UObject* Self, AActor*, FVector& Location, FRotator& Rotation, float& FOV) -> bool
-        {
-            auto* Portal =
-                static_cast<AActor*>(Self)->FindComponentByClass<UQM_PortalCameraManagerComponent>();
-            if (!Portal)
-                return false;
-            UFunction* Function = Portal->FindFunction(FName("BlueprintUpdateCamera"));
-            TParamBlock<bool(FVector, FRotator, float, FVector&, FRotator&, float&)> Params{
-                Location, Rotation, FOV, FVector::ZeroVector, FRotator::ZeroRotator, 0.0f, {}};
-            Portal->ProcessEvent(Function, &Params);
-            Location = std::get<3>(Params);
-            Rotation = std::get<4>(Params);
-            FOV = std::get<5>(Params);
-            return std::get<6>(Params).Value;
-        });
-    UClass* ControllerClass = UClass::CreateContentClass(
-        "/Game/Tests/BP_PortalController.BP_PortalController_C", APlayerController::StaticClass());
-    ControllerClass->SetDefaultValue<TSubclassOf<APlayerCameraManager>>(FName("PlayerCameraManagerClass"),
-                                                                        ManagerClass);
-    FPlayerWorld P([ControllerClass](FPlayerWorld& Setup)
-                   { AGameModeBase::FindOrSpawn(Setup.W.World)->PlayerControllerClass = ControllerClass; });
+    FPlayerWorld P(UsePortalViewController);
+    UClass* ManagerClass = PortalViewManagerClass();
     ASSERT_EQ(P.CameraManager()->GetClass(), ManagerClass);
     UFunction* Function = P.Camera->FindFunction(FName("BlueprintUpdateCamera"));
     ASSERT_NE(Function, nullptr);
@@ -198,4 +228,106 @@ TEST(CameraComponentTest, AfterTrackingEndsWhileSeparatedTheLastViewStays)
     EXPECT_TRUE(P.Camera->BlueprintUpdateCamera(FVector::ZeroVector, FRotator::ZeroRotator, 90.0f, Location,
                                                 Rotation, FOV));
     EXPECT_TRUE(NearlyEqual(Location, Last));
+}
+
+TEST(CameraComponentTest, ContentsViewInTheFrameOfEachCrossingIsThatFramesSeparatedPlacement)
+{
+    FPlayerWorld P(UsePortalViewController);
+    APlayerCameraManager* Manager = P.CameraManager();
+    // Walks until the character crosses; the view of that frame must not jump away from the last one.
+    const auto CheckCrossingFrame = [&](AQM_PortalActor* ArrivalPortal)
+    {
+        FVector Before = Manager->GetCameraLocation();
+        for (int32 Frames = 0; !P.Player->AtTargetPortal && Frames < 240; ++Frames)
+        {
+            Before = Manager->GetCameraLocation();
+            P.Walk(1);
+        }
+        ASSERT_TRUE(P.Player->AtTargetPortal);
+        ASSERT_TRUE(P.Camera->bSeparated);
+        const FVector View = Manager->GetCameraLocation();
+        EXPECT_TRUE(
+            NearlyEqual(View, P.Player->TransformLocationThroughPortal(ArrivalPortal, P.ArmSocket()), 1e-6))
+            << View.ToString();
+        EXPECT_LT(FVector::Dist(View, Before), 20.0) << "from " << Before.ToString();
+    };
+    {
+        SCOPED_TRACE("first crossing, A into B");
+        CheckCrossingFrame(P.B);
+    }
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->TrackedPortal.IsNull(); }));
+
+    // Turn round and walk back through B into A.
+    P.PC->SetControlRotation(FRotator(0, -90, 0));
+    P.W.Tick();
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->TrackedPortal.Get() == P.B; }));
+    {
+        SCOPED_TRACE("second crossing, B into A");
+        CheckCrossingFrame(P.A);
+    }
+}
+
+TEST(CameraComponentTest, ACameraWithoutACarrierNeverTakesTheCameraManagersRootForOne)
+{
+    FPlayerWorld P;
+    APlayerCameraManager* Manager = P.CameraManager();
+    P.Character->Camera->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+    ASSERT_TRUE(P.Camera->bSeparated);
+    EXPECT_EQ(P.Character->Camera->GetAttachParent(), Manager->GetRootComponent());
+    EXPECT_EQ(P.Camera->SavedAttachParent.Get(), nullptr);
+    const FVector Stays = Manager->GetActorLocation();
+
+    // The switches that follow join and separate the camera again, as walking back and forth would.
+    P.Camera->SetSeparated(false);
+    P.Walk(2);
+    P.Camera->SetSeparated(true);
+    EXPECT_EQ(P.Camera->SavedAttachParent.Get(), nullptr);
+    EXPECT_EQ(P.Character->Camera->GetAttachParent(), Manager->GetRootComponent());
+    P.Walk(3);
+    EXPECT_TRUE(NearlyEqual(Manager->GetActorLocation(), Stays, 1e-6))
+        << "the separated camera never moves the camera manager: " << Manager->GetActorLocation().ToString();
+}
+
+TEST(CameraComponentTest, ACameraManagerOrComponentThatGoesAwayLeavesTheGamesCameraOnItsArm)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bWholeManager;
+        bool bSeparatedFirst;
+    };
+    const FCase Cases[] = {{"the camera manager goes in the frame of the crossing", true, false},
+                           {"the camera component goes in the frame of the crossing", false, false},
+                           {"the camera manager goes while separated", true, true},
+                           {"the camera component goes while separated", false, true}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FPlayerWorld P;
+        P.Bind();
+        if (Case.bSeparatedFirst)
+        {
+            ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+            ASSERT_EQ(P.Character->Camera->GetAttachParent(), P.CameraManager()->GetRootComponent());
+        }
+        else
+        {
+            P.Place(FVector(995, 0, 100), 0.0);
+            ASSERT_EQ(P.Player->TrackedPortal.Get(), P.A);
+        }
+        P.Events.Empty();
+        if (Case.bWholeManager)
+            P.CameraManager()->Destroy();
+        else
+            P.Camera->DestroyComponent();
+        P.Camera = nullptr; // collected at the end of the frame
+        P.Walk(1);          // destroyed, not yet collected: the crossing, when there is one, comes now
+        EXPECT_TRUE(P.Player->AtTargetPortal);
+        EXPECT_EQ(P.Character->Camera->GetAttachParent(), P.Character->Arm);
+        EXPECT_EQ(P.Character->Camera->GetAttachSocketName(), USpringArmComponent::SocketName);
+        P.Walk(2);
+        EXPECT_TRUE(NearlyEqual(P.Character->Camera->GetComponentLocation(), P.ArmSocket(), 1e-6));
+        EXPECT_THAT(P.Events, ::testing::Not(::testing::Contains("OnActivatePortalCallBack separated")));
+    }
 }

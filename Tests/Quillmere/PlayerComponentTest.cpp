@@ -1,11 +1,13 @@
 // The player component: its set-up on player character 0 (skeletal twin, mesh as transform component,
 // the camera component with its back-reference), the camera range, overlap and clearance tests that
 // decide enter and leave, the side switch's velocity and view, the line of sight through the portal,
-// take-over of the camera component and EndPlay while tracking.
+// take-over of the camera component and EndPlay while tracking; and walks through the pair that end
+// ready again: a pair that comes apart underway, a camera out of range, a respawn, long frames.
 #include "Components/BoxComponent.h"
 #include "Components/SphereComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "NetPortalGame.h"
 #include "PlayerWorld.h"
 
 #include <gmock/gmock.h>
@@ -32,6 +34,21 @@ void TrackA(FPlayerWorld& P, const FVector& CharacterAt, const FVector& CameraAt
     P.Character->SetActorLocation(CharacterAt);
     P.CameraManager()->GetRootComponent()->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
     P.CameraManager()->SetActorLocationAndRotation(CameraAt, FRotator(0, 0, 0));
+}
+
+/** Ready again, as after a successful leave: nothing tracked, both components idle, the camera joined
+ *  and following the arm. */
+void ExpectReady(FPlayerWorld& P)
+{
+    EXPECT_TRUE(P.Player->TrackedPortal.IsNull());
+    EXPECT_FALSE(P.Player->AtTargetPortal);
+    EXPECT_FALSE(P.Player->IsComponentTickEnabled());
+    EXPECT_FALSE(P.Player->PortalTwin->IsVisible());
+    EXPECT_FALSE(P.Camera->AtTargetPortal);
+    EXPECT_FALSE(P.Camera->IsComponentTickEnabled());
+    EXPECT_FALSE(P.Camera->bSeparated);
+    P.Walk(1);
+    EXPECT_TRUE(NearlyEqual(P.CameraManager()->GetActorLocation(), P.ArmSocket(), 1e-6));
 }
 
 AActor* Wall(UWorld* World, const FVector& Location)
@@ -246,4 +263,162 @@ TEST(PlayerComponentTest, EndPlayWhileTrackingFiresNoLeaveAndDropsTheMeshBinding
         << "no crossing any more";
     P.W.Tick(3);
     EXPECT_TRUE(P.Events.IsEmpty());
+}
+
+TEST(PlayerComponentTest, APairThatComesApartWhileThePlayerIsInItJoinsTheCameraAndReleasesAsALeaveDoes)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bCrossFirst; // the camera is separated when the portal goes
+        bool bTrackedGoes;
+    };
+    const FCase Cases[] = {{"the target goes before the crossing", false, false},
+                           {"the tracked portal goes before the crossing", false, true},
+                           {"the target goes while the camera is separated", true, false},
+                           {"the tracked portal goes while the camera is separated", true, true}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FPlayerWorld P;
+        P.Bind();
+        ASSERT_TRUE(P.WalkUntil(
+            [&] { return Case.bCrossFirst ? P.Player->AtTargetPortal : !P.Player->TrackedPortal.IsNull(); }));
+        ASSERT_EQ(P.Camera->bSeparated, Case.bCrossFirst);
+        ASSERT_TRUE(P.Camera->IsComponentTickEnabled());
+        P.Events.Empty();
+
+        (Case.bTrackedGoes ? P.A : P.B)->Destroy();
+        P.W.Tick();
+        EXPECT_FALSE(P.Camera->bSeparated) << "nothing could place it any more: joined at once";
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->TrackedPortal.IsNull(); }));
+        ExpectReady(P);
+        if (Case.bCrossFirst)
+        {
+            EXPECT_THAT(P.Events, ElementsAre("OnActivatePortalCallBack joined", "OnPostTelelportCallBack",
+                                              "PostTeleportCallBack"));
+        }
+        else
+        {
+            EXPECT_THAT(P.Events, ElementsAre("OnPostTelelportCallBack", "PostTeleportCallBack"));
+        }
+    }
+}
+
+TEST(PlayerComponentTest, OnAClientAPairThatComesApartTellsTheServerThatTheCharacterLeft)
+{
+    FNetPortalGame G;
+    ACharacter* Own = G.OwnCharacter(0);
+    ACharacter* OnServer = G.ServerCharacter(0);
+    UQM_PortalPlayerComponent* Player = G.Player(Own);
+    ASSERT_NE(Player, nullptr);
+    const auto ExpectServerHears = [&](bool bInPortal)
+    {
+        EXPECT_EQ(G.Net(OnServer)->bIsInPortal, bInPortal);
+        EXPECT_EQ(OnServer->GetCharacterMovement()->bIgnoreClientMovementErrorChecksAndCorrection, bInPortal);
+        EXPECT_EQ(OnServer->GetCharacterMovement()->bServerAcceptClientAuthoritativePosition, bInPortal);
+    };
+    G.Place(0, FVector(700, 0, 100), 0.0);
+    G.Tick();
+    for (int32 Frames = 0; Player->TrackedPortal.IsNull() && Frames < 60; ++Frames)
+        G.Walk(0, 1);
+    ASSERT_FALSE(Player->TrackedPortal.IsNull());
+    G.Walk(0, 1);
+    ExpectServerHears(true);
+
+    // B streams out on the client while its character stands in A's box; it walks on through A's plane.
+    FNetPortalGame::Placed<AQM_PortalActor>(G.Client(0), "PortalB")->Destroy();
+    for (int32 Frames = 0; !Player->TrackedPortal.IsNull() && Frames < 60; ++Frames)
+        G.Walk(0, 1);
+    ASSERT_TRUE(Player->TrackedPortal.IsNull());
+    G.Tick(2);
+    ExpectServerHears(false);
+    EXPECT_FALSE(G.Net(Own)->bIsInPortal);
+}
+
+TEST(PlayerComponentTest, ACameraOutOfRangeAtTheEntranceGoesThroughOnItsArmAndThePlayerLeavesOnceItIsInRange)
+{
+    FPlayerWorld P;
+    P.Character->Arm->TargetArmLength = 1500.0f;
+    P.Bind();
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+    EXPECT_FALSE(P.Camera->IsComponentTickEnabled()) << "it takes no part in this tracking";
+    EXPECT_FALSE(P.Camera->bSeparated);
+    EXPECT_TRUE(P.Camera->AtTargetPortal) << "it went through with the character";
+    EXPECT_EQ(P.Character->Camera->GetAttachParent(), P.Character->Arm);
+    P.Walk(20);
+    EXPECT_TRUE(NearlyEqual(P.CameraManager()->GetActorLocation(), P.ArmSocket(), 1e-6));
+    EXPECT_FALSE(P.Player->TrackedPortal.IsNull()) << "still out of range";
+
+    P.Character->Arm->TargetArmLength = 300.0f;
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->TrackedPortal.IsNull(); }));
+    ExpectReady(P);
+    EXPECT_THAT(P.Events, ElementsAre("CreatePortalTwin", "OnPreTelelportCallBack", "PreTeleportCallBack",
+                                      "OnActivePortalCallBack target", "ActivePortalCallBack target",
+                                      "OnPostTelelportCallBack", "PostTeleportCallBack"));
+}
+
+TEST(PlayerComponentTest, ARespawnedPlayerStartsJoinedWithTheCameraComponentIdleAndTakesItsOwnCamera)
+{
+    for (const bool bOldGoes : {true, false})
+    {
+        SCOPED_TRACE(bOldGoes ? "the old character is destroyed" : "the old character stays");
+        FPlayerWorld P;
+        P.Bind();
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+        ASSERT_TRUE(P.Camera->bSeparated);
+        AQM_TestPlayerCharacter* Old = P.Character;
+        auto* Next = P.W.World->SpawnActor<AQM_TestPlayerCharacter>(FVector(500, 0, 100), FRotator(0, 0, 0));
+        P.PC->Possess(Next);
+        P.PC->SetControlRotation(FRotator(0, 0, 0));
+        if (bOldGoes)
+            Old->Destroy();
+        P.Events.Empty();
+        auto* Taker = Cast<UQM_PortalPlayerComponent>(
+            Next->AddComponentByClass(RecordingPlayerClass(), false, FTransform::Identity, false));
+        ASSERT_NE(Taker, nullptr);
+        ASSERT_EQ(P.Camera->PlayerComponent.Get(), Taker);
+        P.Player = Taker;
+        P.Character = Next;
+        EXPECT_FALSE(P.Camera->bSeparated);
+        EXPECT_FALSE(P.Camera->IsComponentTickEnabled());
+        EXPECT_FALSE(P.Camera->AtTargetPortal);
+        EXPECT_THAT(P.Events, ElementsAre("OnActivatePortalCallBack joined"));
+        FVector Location;
+        FRotator Rotation;
+        float FOV = 0.0f;
+        EXPECT_FALSE(P.Camera->BlueprintUpdateCamera(FVector(1, 2, 3), FRotator::ZeroRotator, 90.0f, Location,
+                                                     Rotation, FOV));
+        EXPECT_TRUE(NearlyEqual(Location, FVector(1, 2, 3)));
+        P.W.Tick();
+        EXPECT_TRUE(NearlyEqual(P.CameraManager()->GetActorLocation(), P.ArmSocket(), 1e-6))
+            << "the new character's view";
+        if (!bOldGoes)
+        {
+            EXPECT_EQ(Old->Camera->GetAttachParent(), Old->Arm) << "the old character has its camera back";
+        }
+
+        // Its first crossing takes its own camera off its own arm.
+        ASSERT_TRUE(P.WalkUntil([&] { return Taker->AtTargetPortal; }));
+        EXPECT_TRUE(P.Camera->bSeparated);
+        EXPECT_EQ(P.Camera->SavedAttachParent.Get(), Next->Arm);
+        EXPECT_EQ(Next->Camera->GetAttachParent(), P.CameraManager()->GetRootComponent());
+    }
+}
+
+TEST(PlayerComponentTest, AWalkingPlayerCrossesAndIsReleasedAtFramesOfUpToOneSecond)
+{
+    for (const float Frame : {1.0f / 60.0f, 0.1f, 0.25f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(Frame);
+        FPlayerWorld P;
+        const int32 Frames = static_cast<int32>(20.0f / Frame); // twenty seconds of walking at most
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }, Frames, Frame));
+        const FVector Arrived = P.Character->GetActorLocation();
+        EXPECT_NEAR(Arrived.X, 0.0, 1e-6) << "out of B, walking on along its facing";
+        EXPECT_GT(Arrived.Y, 5000.0);
+        EXPECT_TRUE(NearlyEqual(P.Character->GetCharacterMovement()->Velocity, FVector(0, 600, 0), 1e-3));
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->TrackedPortal.IsNull(); }, Frames, Frame));
+        ExpectReady(P);
+    }
 }

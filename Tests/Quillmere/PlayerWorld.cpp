@@ -148,13 +148,18 @@ void FPlayerWorld::Bind()
     Camera->OnActivatePortalCallBack.__Internal_AddDynamic(Camera, FName("HeardActivate"));
 }
 
-void FPlayerWorld::Walk(int32 Frames)
+void FPlayerWorld::Walk(int32 Frames, float DeltaSeconds)
 {
     for (int32 I = 0; I < Frames; ++I)
     {
         PC->AddMovementInput(FRotator(0.0, PC->GetControlRotation().Yaw, 0.0).Vector());
-        W.Tick();
+        W.Tick(1, DeltaSeconds);
     }
+}
+
+FVector FPlayerWorld::ArmSocket() const
+{
+    return Character->Arm->GetSocketLocation(USpringArmComponent::SocketName);
 }
 
 APlayerCameraManager* FPlayerWorld::CameraManager() const

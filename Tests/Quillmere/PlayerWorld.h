@@ -55,8 +55,19 @@ struct FPlayerWorld
 
     /** Binds the delegates of both components to their recorders. */
     void Bind();
-    /** Frames of walking along the control rotation's forward vector (full speed, 10 units a frame). */
-    void Walk(int32 Frames);
+    /** Frames of walking along the control rotation's forward vector (full speed: 10 units a frame of
+     *  1/60 s). */
+    void Walk(int32 Frames, float DeltaSeconds = 1.0f / 60.0f);
+    /** Walks frame by frame until Done() holds; false when it still does not after MaxFrames. */
+    template <typename FDone>
+    bool WalkUntil(FDone Done, int32 MaxFrames = 240, float DeltaSeconds = 1.0f / 60.0f)
+    {
+        for (int32 I = 0; I < MaxFrames && !Done(); ++I)
+            Walk(1, DeltaSeconds);
+        return Done();
+    }
+    /** The socket at the end of the character's spring arm, where the joined camera stands. */
+    FVector ArmSocket() const;
     APlayerCameraManager* CameraManager() const;
     /** Puts the character at Location and aims the view along Yaw, settling the rig with one frame. */
     void Place(const FVector& Location, double Yaw);
