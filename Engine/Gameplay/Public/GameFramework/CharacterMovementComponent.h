@@ -5,10 +5,10 @@
 // component moves by Velocity * DeltaTime (a move: transform and overlap events fire). Input is planar:
 // its Z part is dropped. A tick longer than MaxSimulationTimeStep is split into equal sub-steps no
 // longer than that, each a move of its own; the input sets the velocity in the first, later sub-steps
-// go on with the velocity the moves left (an event may have turned it) and only brake. The model runs for a
-// locally controlled pawn, and for one without a controller when bRunPhysicsWithNoController; others (a
-// client's character on its server, simulated proxies) are moved by the network, and their input is left
-// pending.
+// go on with the velocity the moves left (an event may have turned it) and only brake. The model runs
+// for a locally controlled pawn, and for one without a controller when bRunPhysicsWithNoController;
+// others (a client's character on its server, simulated proxies) are moved by the network, and their
+// input is left pending.
 
 #include "GameFramework/PawnMovementComponent.h"
 
