@@ -64,15 +64,17 @@ struct FReplicatedActor
     TWeakObjectPtr<AActor> Actor;
     /** A connection's controller: exists on its client from the start, never spawned or updated. */
     bool bOwnerOnly = false;
+    /** The server's time at the owner's last accepted move (at registration before the first): the
+     *  walk a move may claim follows the time passed since. */
+    double LastMoveTime = 0.0;
 };
 
 class FNetGameState
 {
 public:
     static constexpr int32 ServerMachine = 0;
-    /** Slack of the server's move check, in units, and the longest frame a move may claim. */
+    /** Slack of the server's move check, in units. */
     static constexpr double MoveTolerance = 10.0;
-    static constexpr float MaxMoveDeltaSeconds = 0.25f;
 
     FNetGame::FMapBuilder MapBuilder;
     FName MapName;
@@ -100,7 +102,7 @@ public:
     void ServerSend();
     void ClientSend(FNetMachine& Client);
     void ReceiveMove(int32 FromMachine, int32 NetId, const FVector& Location, const FRotator& Rotation,
-                     const FVector& Velocity, float DeltaSeconds);
+                     const FVector& Velocity);
     /** The net id of Actor on Machine (the server's registry, or a client's proxies); INDEX_NONE if none. */
     int32 GetNetId(int32 Machine, const AActor* Actor) const;
     /** The actor of NetId on Machine; null when that machine has none. */
