@@ -90,11 +90,12 @@ UObject* FNetGameState::ResolveRef(int32 FromMachine, int32 ToMachine, const FNe
     { return Found->GetClass() == Ref.Class.Get() && (!FoundActor || IsClassMade(Found, FoundActor)); };
     if (Ref.NetId != INDEX_NONE)
     {
+        // The actor of a net id is the receiver's copy by definition (a client's own controller stands
+        // for its server-side one).
         AActor* Actor = FindNetActor(ToMachine, Ref.NetId);
-        if (!Actor)
-            return nullptr;
-        UObject* Found =
-            Ref.SubPath.IsEmpty() ? Actor : StaticFindObject(nullptr, Actor->GetPathName() + Ref.SubPath);
+        if (!Actor || Ref.SubPath.IsEmpty())
+            return Actor;
+        UObject* Found = StaticFindObject(nullptr, Actor->GetPathName() + Ref.SubPath);
         return Found && IsCounterpart(Found, Actor) ? Found : nullptr;
     }
     const FNetMachine& To = *Machines[ToMachine];
