@@ -14,6 +14,7 @@
 #include "QM_PortalActorComponent.h"
 #include "QM_PortalCameraManagerComponent.h"
 #include "QM_PortalMath.h"
+#include "QM_PortalNetPlayerComponent.h"
 #include "QM_PortalPlayerComponent.h"
 #include "Quillmere.h"
 #include "World.h"
@@ -236,6 +237,9 @@ void AQM_PortalActor::EndPlay(EEndPlayReason::Type EndPlayReason)
     }
     if (IsPortalLogicNetMode(this))
     {
+        // Out of play the portal is near nobody; told now, while the server can still resolve it.
+        if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this))
+            Net->SetPortalRelevant(this, false);
         APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
         if (CameraManager)
         {

@@ -22,6 +22,13 @@ bool IsServerNetMode(ENetMode Mode)
 {
     return Mode == NM_DedicatedServer || Mode == NM_ListenServer;
 }
+
+/** Spawned into play and not yet out of it again (ended, being destroyed, or gone). */
+bool IsInPlay(const AActor* Actor)
+{
+    return IsValid(Actor) && !Actor->IsActorBeingDestroyed() &&
+           (Actor->HasActorBegunPlay() || Actor->IsActorBeginningPlay());
+}
 } // namespace
 
 IMPLEMENT_CLASS(
@@ -113,6 +120,40 @@ void UQM_PortalNetPlayerComponent::BeginPlay()
         Owner->AddComponentByClass(Hub->DefaultPortalPlayerClass.Get(), false, FTransform::Identity, false);
 }
 
+void UQM_PortalNetPlayerComponent::TickComponent(float DeltaTime, ELevelTick TickType,
+                                                 FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    PruneLists();
+}
+
+void UQM_PortalNetPlayerComponent::PruneLists()
+{
+    PendingLevelRequests.RemoveAll([](const TWeakObjectPtr<AQM_PortalLevelStreamManager>& Entry)
+                                   { return !IsInPlay(Entry.Get()); });
+    if (RelevantPortals.IsEmpty())
+        return;
+    if (GetNetMode() != NM_Client)
+    {
+        const int32 Before = RelevantPortals.Num();
+        RelevantPortals.RemoveAll([](const TWeakObjectPtr<AQM_PortalActor>& Entry)
+                                  { return !IsInPlay(Entry.Get()); });
+        if (RelevantPortals.Num() != Before)
+            RestoreRelevanceWhenNoPortalIsLeft();
+        return;
+    }
+    // Only a ticking portal reports; one that stopped is far until it reports again. A gone one cannot
+    // be named to the server any more: the server drops its own copy when that leaves play.
+    for (const TWeakObjectPtr<AQM_PortalActor>& Entry : TArray(RelevantPortals))
+    {
+        AQM_PortalActor* Portal = Entry.Get();
+        if (!Portal)
+            RelevantPortals.Remove(Entry);
+        else if (!IsInPlay(Portal) || !Portal->IsActorTickEnabled())
+            SetPortalRelevant(Portal, false);
+    }
+}
+
 // --- Client side ------------------------------------------------------------------------------------
 
 void UQM_PortalNetPlayerComponent::SetPortalRelevant(AQM_PortalActor* Portal, bool bRelevant)
@@ -120,15 +161,16 @@ void UQM_PortalNetPlayerComponent::SetPortalRelevant(AQM_PortalActor* Portal, bo
     if (!Portal)
         return;
     // Portals report every tick; the server hears only of changes.
+    const TWeakObjectPtr<AQM_PortalActor> Entry(Portal);
     if (bRelevant)
     {
-        if (RelevantPortals.Contains(Portal))
+        if (RelevantPortals.Contains(Entry))
             return;
-        RelevantPortals.Add(Portal);
+        RelevantPortals.Add(Entry);
         SetServerNetRelevance(Portal, true);
         return;
     }
-    if (RelevantPortals.Remove(Portal) > 0)
+    if (RelevantPortals.Remove(Entry) > 0)
         SetServerNetRelevance(Portal, false);
 }
 
@@ -257,20 +299,27 @@ void UQM_PortalNetPlayerComponent::SetServerNetRelevance_Implementation(AQM_Port
         bSavedAlwaysRelevant = Owner->bAlwaysRelevant;
         SavedNetCullDistanceSquared = Owner->NetCullDistanceSquared;
     }
+    const TWeakObjectPtr<AQM_PortalActor> Entry(Portal);
     if (Relevant)
     {
-        if (RelevantPortals.Contains(Portal))
+        if (RelevantPortals.Contains(Entry))
             return;
-        RelevantPortals.Add(Portal);
+        RelevantPortals.Add(Entry);
         MakeAlwaysRelevant(Owner);
         return;
     }
-    RelevantPortals.Remove(Portal);
-    if (RelevantPortals.IsEmpty())
-    {
-        Owner->bAlwaysRelevant = bSavedAlwaysRelevant;
-        Owner->NetCullDistanceSquared = SavedNetCullDistanceSquared;
-    }
+    RelevantPortals.Remove(Entry);
+    RestoreRelevanceWhenNoPortalIsLeft();
+}
+
+void UQM_PortalNetPlayerComponent::RestoreRelevanceWhenNoPortalIsLeft()
+{
+    AActor* Owner = GetOwner();
+    RelevantPortals.RemoveAll([](const TWeakObjectPtr<AQM_PortalActor>& Entry) { return !Entry.IsValid(); });
+    if (!Owner || !bRelevanceSaved || !RelevantPortals.IsEmpty())
+        return;
+    Owner->bAlwaysRelevant = bSavedAlwaysRelevant;
+    Owner->NetCullDistanceSquared = SavedNetCullDistanceSquared;
 }
 
 void UQM_PortalNetPlayerComponent::SetServerShouldBeLoaded_Implementation(AQM_PortalLevelStreamManager* PLSM,
@@ -311,7 +360,7 @@ void UQM_PortalNetPlayerComponent::ClientLoadLevel_Implementation(AQM_PortalLeve
         !IsValid(PLSM))
         return;
     PLSM->RequestLevelLoad();
-    PendingLevelRequests.Remove(PLSM);
+    PendingLevelRequests.Remove(TWeakObjectPtr<AQM_PortalLevelStreamManager>(PLSM));
 }
 
 void UQM_PortalNetPlayerComponent::SetLevelBounds_Implementation(AQM_PortalLevelStreamManager* PLSM,

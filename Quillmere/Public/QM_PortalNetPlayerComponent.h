@@ -19,6 +19,9 @@ public:
 
     virtual void InitializeComponent() override;
     virtual void BeginPlay() override;
+    /** Drops listed portals and managers that left play; see PruneLists. */
+    virtual void TickComponent(float DeltaTime, ELevelTick TickType,
+                               FActorComponentTickFunction* ThisTickFunction) override;
 
     /** Client: reports whether the local player is near Portal. */
     void SetPortalRelevant(AQM_PortalActor* Portal, bool bRelevant);
@@ -38,16 +41,25 @@ public:
     void ClientLoadLevel(AQM_PortalLevelStreamManager* PLSM);
     void SetLevelBounds(AQM_PortalLevelStreamManager* PLSM, FBoxSphereBounds InLevelBounds);
 
-    TArray<AQM_PortalLevelStreamManager*> PendingLevelRequests;
+    // Both lists hold their objects weakly: an entry whose object is gone counts as absent, and an object
+    // that leaves play is dropped at the component's next tick.
+    TArray<TWeakObjectPtr<AQM_PortalLevelStreamManager>> PendingLevelRequests;
     bool bRelevanceSaved = false;
     bool bSavedAlwaysRelevant = false;
     float SavedNetCullDistanceSquared = 0.0f;
-    TArray<AQM_PortalActor*> RelevantPortals;
+    TArray<TWeakObjectPtr<AQM_PortalActor>> RelevantPortals;
     bool bIsInPortal = false;
     TObjectPtr<UTextureRenderTarget2D> PlayerRenderTarget;
     TWeakObjectPtr<AQM_PortalHub> PortalHub;
 
 private:
+    /** Drops the entries whose objects are gone or out of play. On a client a listed portal that left
+     *  play or stopped ticking is reported far (it will not report itself again); on the server the
+     *  saved relevance settings are restored once no listed portal is left. */
+    void PruneLists();
+    /** Server: removes the gone portals; when none is left, puts back the saved relevance settings. */
+    void RestoreRelevanceWhenNoPortalIsLeft();
+
     void M_ActivatePortal(FVector Location, FRotator Rotation, bool AtTargetPortal,
                           EQM_LightChannels UseChannel, EQM_LightChannels ResetChannel);
     void M_SetServerInPortal(bool IsInPortal);

@@ -506,3 +506,143 @@ TEST(NetPlayerComponentTest, StandaloneCharacterGetsItsRenderTargetAndPlayerComp
     EXPECT_TRUE(Net->RelevantPortals.IsEmpty()) << "no relevance reports without a network";
     EXPECT_FALSE(Character->bAlwaysRelevant);
 }
+
+namespace
+{
+/** The live portals of a relevance list. */
+TArray<AQM_PortalActor*> Listed(const UQM_PortalNetPlayerComponent* Net)
+{
+    TArray<AQM_PortalActor*> Out;
+    for (const TWeakObjectPtr<AQM_PortalActor>& Entry : Net->RelevantPortals)
+    {
+        if (AQM_PortalActor* Portal = Entry.Get())
+            Out.Add(Portal);
+    }
+    return Out;
+}
+} // namespace
+
+TEST(NetPlayerComponentTest, APortalThatLeavesPlayOrStopsTickingNoLongerKeepsTheCharacterRelevant)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FNetPortalGame&)> Act;
+        bool bClientStillLists; // the client's portal still plays, ticks and is near
+    };
+    const auto Portal = [](UWorld* World, const char* Name)
+    { return FNetPortalGame::Placed<AQM_PortalActor>(World, Name); };
+    const FCase Cases[] = {
+        {"destroyed on the client", [&](FNetPortalGame& G) { Portal(G.Client(0), "PortalA")->Destroy(); },
+         false},
+        {"destroyed on every machine",
+         [&](FNetPortalGame& G)
+         {
+             for (UWorld* World : {G.Server(), G.Client(0), G.Client(1)})
+                 Portal(World, "PortalA")->Destroy();
+         },
+         false},
+        {"destroyed on the server", [&](FNetPortalGame& G) { Portal(G.Server(), "PortalA")->Destroy(); },
+         true},
+        {"unpaired on the client: its partner destroyed",
+         [&](FNetPortalGame& G) { Portal(G.Client(0), "PortalB")->Destroy(); }, false},
+        {"its tick turned off on the client",
+         [&](FNetPortalGame& G) { Portal(G.Client(0), "PortalA")->SetActorTickEnabled(false); }, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FNetPortalGame G(FNetPortalOptions{.bDedicated = true});
+        ACharacter* Walker = G.ServerCharacter(0);
+        G.Place(1, FVector(-40000, 0, 100));
+        G.Place(0, FVector(700, 0, 100)); // 300 units from portal A
+        G.Tick(3);
+        ASSERT_THAT(Listed(G.Net(Walker)), ::testing::ElementsAre(PortalA(G.Server())));
+        ASSERT_TRUE(Walker->bAlwaysRelevant);
+        ASSERT_NE(G.CopyOn(1, Walker), nullptr);
+
+        Case.Act(G);
+        G.Tick(3);
+        EXPECT_TRUE(G.Net(Walker)->RelevantPortals.IsEmpty()) << "no entry left, not even a gone one";
+        EXPECT_FALSE(Walker->bAlwaysRelevant);
+        EXPECT_EQ(Walker->NetCullDistanceSquared, DefaultCull);
+        EXPECT_EQ(G.CopyOn(1, Walker), nullptr) << "40000 units away, beyond the cull distance";
+        EXPECT_EQ(G.Net(G.OwnCharacter(0))->RelevantPortals.Num(), Case.bClientStillLists ? 1 : 0);
+    }
+
+    // A portal that ticks again reports again.
+    FNetPortalGame G(FNetPortalOptions{.bDedicated = true, .NumClients = 1});
+    G.Place(0, FVector(700, 0, 100));
+    G.Tick(3);
+    PortalA(G.Client(0))->SetActorTickEnabled(false);
+    G.Tick(3);
+    ASSERT_FALSE(G.ServerCharacter(0)->bAlwaysRelevant);
+    PortalA(G.Client(0))->SetActorTickEnabled(true);
+    G.Tick(3);
+    EXPECT_THAT(Listed(G.Net(G.ServerCharacter(0))), ::testing::ElementsAre(PortalA(G.Server())));
+    EXPECT_TRUE(G.ServerCharacter(0)->bAlwaysRelevant);
+}
+
+namespace
+{
+AQM_PortalActor* CavePortal(UWorld* World)
+{
+    TArray<AActor*> Portals;
+    World->GetActorsOfClass(AQM_PortalActor::StaticClass(), Portals);
+    for (AActor* Actor : Portals)
+    {
+        if (Actor->GetFName() == FName("CavePortal"))
+            return static_cast<AQM_PortalActor*>(Actor);
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(NetPlayerComponentTest, APortalWhoseLevelStreamsOutOnTheClientIsReportedFarAsItGoes)
+{
+    FNetPortalGame G(FNetPortalOptions{.bDedicated = true, .NumClients = 1, .bCave = true});
+    ACharacter* Walker = G.ServerCharacter(0);
+    G.Place(0, NetPortalTest::CaveEntranceLocation - FVector(0, 1000, 0));
+    int32 Frames = 0;
+    while (!(Instance(G.Client(0)) && Instance(G.Client(0))->IsLevelVisible()) && Frames++ < 60)
+        G.Tick();
+    ASSERT_NE(CavePortal(G.Client(0)), nullptr);
+    ASSERT_NE(CavePortal(G.Server()), nullptr);
+    G.Place(0, FVector(20000, 300, 100)); // by the cave's portal, inside the level's bounds
+    G.Tick(3);
+    ASSERT_THAT(Listed(G.Net(Walker)), ::testing::ElementsAre(CavePortal(G.Server())));
+
+    // The client's copy of the level goes, the server's stays: the server hears of it before it goes.
+    CaveManager(G.Client(0))->SetActorTickEnabled(false);
+    Instance(G.Client(0))->SetShouldBeVisible(false);
+    Instance(G.Client(0))->SetShouldBeLoaded(false);
+    Frames = 0;
+    while (CavePortal(G.Client(0)) && Frames++ < 60)
+        G.Tick();
+    G.Tick(2);
+    EXPECT_EQ(CavePortal(G.Client(0)), nullptr);
+    EXPECT_NE(CavePortal(G.Server()), nullptr);
+    EXPECT_TRUE(G.Net(Walker)->RelevantPortals.IsEmpty());
+    EXPECT_FALSE(Walker->bAlwaysRelevant);
+    EXPECT_EQ(Walker->NetCullDistanceSquared, DefaultCull);
+}
+
+TEST(NetPlayerComponentTest, AManagerThatLeavesPlayBeforeItsAnswerIsNoLongerPending)
+{
+    FNetPortalGame G(FNetPortalOptions{.bDedicated = true, .NumClients = 1, .bCave = true});
+    UQM_PortalNetPlayerComponent* Net = G.Net(G.OwnCharacter(0));
+    AQM_PortalLevelStreamManager* Mine = CaveManager(G.Client(0));
+    G.Place(0, NetPortalTest::CaveEntranceLocation - FVector(0, 1000, 0));
+    int32 Frames = 0;
+    while (Net->PendingLevelRequests.IsEmpty() && Frames++ < 10)
+        G.Tick();
+    ASSERT_THAT(Net->PendingLevelRequests, ::testing::ElementsAre(Mine));
+    const TWeakObjectPtr<AQM_PortalLevelStreamManager> Asked(Mine);
+    Mine->Destroy();
+    G.Tick();
+    EXPECT_TRUE(Net->PendingLevelRequests.IsEmpty());
+    // The answer comes for a manager the client no longer has: nothing happens.
+    G.Tick(20);
+    EXPECT_TRUE(ULevelStreamingSubsystem::Get(G.Client(0))->GetStreamingLevels().IsEmpty());
+    EXPECT_FALSE(Asked.IsValid());
+}

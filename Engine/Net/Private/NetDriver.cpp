@@ -49,15 +49,28 @@ bool FNetGameState::IsStablyNamed(int32 Machine, const AActor* Actor) const
     return Owner.PlacedActors.count({Actor->GetUniqueID(), Actor->GetSerialNumber()}) > 0;
 }
 
+bool FNetGameState::IsClassMade(const UObject* Object, const AActor* Actor)
+{
+    for (const UObject* It = Object; It != Actor; It = It->GetOuter())
+    {
+        if (!It || !It->HasAnyFlags(RF_DefaultSubObject))
+            return false;
+    }
+    return true;
+}
+
 FNetObjectRef FNetGameState::MakeRef(int32 FromMachine, UObject* Object) const
 {
     FNetObjectRef Ref;
     if (!IsValid(Object))
         return Ref;
     Ref.bNull = false;
+    Ref.Class = Object->GetClass();
     AActor* Actor = Cast<AActor>(Object);
     if (!Actor)
         Actor = Object->GetTypedOuter<AActor>();
+    if (Actor && !IsClassMade(Object, Actor))
+        return Ref; // added at run time on this machine: it names nothing elsewhere (no path, no net id)
     Ref.NetId = GetNetId(FromMachine, Actor);
     if (Ref.NetId != INDEX_NONE)
         Ref.SubPath = Object == Actor ? FString() : Object->GetPathName().Mid(Actor->GetPathName().Len());
@@ -71,12 +84,19 @@ UObject* FNetGameState::ResolveRef(int32 FromMachine, int32 ToMachine, const FNe
 {
     if (Ref.bNull || (Ref.NetId == INDEX_NONE && Ref.Path.IsEmpty()))
         return nullptr;
+    // The receiver's object of that path is the same object only when it is of the sender's class and,
+    // inside an actor, was made by the actor's class there too.
+    const auto IsCounterpart = [&Ref](const UObject* Found, const AActor* FoundActor)
+    { return Found->GetClass() == Ref.Class.Get() && (!FoundActor || IsClassMade(Found, FoundActor)); };
     if (Ref.NetId != INDEX_NONE)
     {
+        // The actor of a net id is the receiver's copy by definition (a client's own controller stands
+        // for its server-side one).
         AActor* Actor = FindNetActor(ToMachine, Ref.NetId);
         if (!Actor || Ref.SubPath.IsEmpty())
             return Actor;
-        return StaticFindObject(nullptr, Actor->GetPathName() + Ref.SubPath);
+        UObject* Found = StaticFindObject(nullptr, Actor->GetPathName() + Ref.SubPath);
+        return Found && IsCounterpart(Found, Actor) ? Found : nullptr;
     }
     const FNetMachine& To = *Machines[ToMachine];
     UObject* Found =
@@ -86,7 +106,7 @@ UObject* FNetGameState::ResolveRef(int32 FromMachine, int32 ToMachine, const FNe
     AActor* FoundActor = Cast<AActor>(Found);
     if (!FoundActor)
         FoundActor = Found->GetTypedOuter<AActor>();
-    if (FoundActor && !IsStablyNamed(ToMachine, FoundActor))
+    if (!IsCounterpart(Found, FoundActor) || (FoundActor && !IsStablyNamed(ToMachine, FoundActor)))
         return nullptr;
     // Only what the receiving machine has: its own world's objects, or shared ones (assets, classes).
     if (const UWorld* World = Found->GetWorld())

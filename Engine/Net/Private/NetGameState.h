@@ -13,13 +13,15 @@ class APawn;
 class FNetGameState;
 
 /** An object reference as it crosses the network: a replicated actor (or an object inside one) by net id,
- *  anything else by the sender's path. */
+ *  anything else by the sender's path. Inside an actor only what its class made travels (see
+ *  IsClassMade); the receiver takes its object of that path only when it is of the same class. */
 struct FNetObjectRef
 {
     bool bNull = true;
     int32 NetId = INDEX_NONE;
     FString SubPath; // below the actor's path; empty for the actor itself
     FString Path;    // the sender's full path, when NetId is INDEX_NONE
+    TWeakObjectPtr<UClass> Class;
 };
 
 /** One machine's routing of RPCs: installed as its world's NetDriver. */
@@ -64,15 +66,17 @@ struct FReplicatedActor
     TWeakObjectPtr<AActor> Actor;
     /** A connection's controller: exists on its client from the start, never spawned or updated. */
     bool bOwnerOnly = false;
+    /** The server's time at the owner's last accepted move (at registration before the first): the
+     *  walk a move may claim follows the time passed since. */
+    double LastMoveTime = 0.0;
 };
 
 class FNetGameState
 {
 public:
     static constexpr int32 ServerMachine = 0;
-    /** Slack of the server's move check, in units, and the longest frame a move may claim. */
+    /** Slack of the server's move check, in units. */
     static constexpr double MoveTolerance = 10.0;
-    static constexpr float MaxMoveDeltaSeconds = 0.25f;
 
     FNetGame::FMapBuilder MapBuilder;
     FName MapName;
@@ -100,13 +104,17 @@ public:
     void ServerSend();
     void ClientSend(FNetMachine& Client);
     void ReceiveMove(int32 FromMachine, int32 NetId, const FVector& Location, const FRotator& Rotation,
-                     const FVector& Velocity, float DeltaSeconds);
+                     const FVector& Velocity);
     /** The net id of Actor on Machine (the server's registry, or a client's proxies); INDEX_NONE if none. */
     int32 GetNetId(int32 Machine, const AActor* Actor) const;
     /** The actor of NetId on Machine; null when that machine has none. */
     AActor* FindNetActor(int32 Machine, int32 NetId) const;
 
     // --- Object references (NetDriver.cpp) ---
+    /** True for Actor itself and for objects inside it that its class made (default subobjects, down to
+     *  the actor): every copy of the actor has them under the same path. Whatever a machine adds at run
+     *  time has no counterpart elsewhere, even when another machine added one under the same name. */
+    static bool IsClassMade(const UObject* Object, const AActor* Actor);
     /** True for actors whose path names the same actor on every machine (placed or streamed in). */
     bool IsStablyNamed(int32 Machine, const AActor* Actor) const;
     FNetObjectRef MakeRef(int32 FromMachine, UObject* Object) const;

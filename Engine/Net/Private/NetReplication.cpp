@@ -5,6 +5,8 @@
 #include "NetGameState.h"
 #include "World.h"
 
+#include <algorithm>
+
 void SetReplicatedVelocity(AActor* Actor, const FVector& Velocity)
 {
     const APawn* Pawn = Cast<APawn>(Actor);
@@ -53,7 +55,7 @@ int32 FNetGameState::Register(AActor* Actor, bool bOwnerOnly)
         return Existing->NetId;
     if (!bOwnerOnly && Actor->GetRemoteRole() == ROLE_None)
         Actor->SetRemoteRole(ROLE_SimulatedProxy);
-    Replicated.push_back(FReplicatedActor{NextNetId, Actor, bOwnerOnly});
+    Replicated.push_back(FReplicatedActor{NextNetId, Actor, bOwnerOnly, Server().World->GetTimeSeconds()});
     return NextNetId++;
 }
 
@@ -240,26 +242,28 @@ void FNetGameState::ClientSend(FNetMachine& Client)
     if (NetId == INDEX_NONE)
         return;
     Post(ServerMachine, [this, From = Client.Index, NetId, Location = Pawn->GetActorLocation(),
-                         Rotation = Pawn->GetActorRotation(), Velocity = Pawn->GetVelocity(),
-                         DeltaSeconds = Client.World->GetDeltaSeconds()]
-         { ReceiveMove(From, NetId, Location, Rotation, Velocity, DeltaSeconds); });
+                         Rotation = Pawn->GetActorRotation(), Velocity = Pawn->GetVelocity()]
+         { ReceiveMove(From, NetId, Location, Rotation, Velocity); });
 }
 
 void FNetGameState::ReceiveMove(int32 FromMachine, int32 NetId, const FVector& Location,
-                                const FRotator& Rotation, const FVector& Velocity, float DeltaSeconds)
+                                const FRotator& Rotation, const FVector& Velocity)
 {
+    const auto Entry = std::find_if(Replicated.begin(), Replicated.end(),
+                                    [NetId](const FReplicatedActor& E) { return E.NetId == NetId; });
     AActor* Actor = FindNetActor(ServerMachine, NetId);
-    if (!Actor || GetOwningMachine(Actor) != FromMachine)
+    if (Entry == Replicated.end() || !Actor || GetOwningMachine(Actor) != FromMachine)
         return;
     const APawn* Pawn = Cast<APawn>(Actor);
     const UCharacterMovementComponent* Movement =
         Pawn ? Cast<UCharacterMovementComponent>(Pawn->GetMovementComponent()) : nullptr;
     const bool bTrusted = Movement && (Movement->bIgnoreClientMovementErrorChecksAndCorrection ||
                                        Movement->bServerAcceptClientAuthoritativePosition);
-    // Twice the walk of the claimed frame, plus slack: anything further is a teleport or a cheat.
+    // Twice the walk of the time that really passed since the last accepted move (the server's clock,
+    // whatever frame the client claims), plus slack: anything further is a teleport or a cheat.
+    const double Now = Server().World->GetTimeSeconds();
     const double MaxSpeed = Movement ? double(Movement->MaxWalkSpeed) : 0.0;
-    const double Allowed =
-        MaxSpeed * double(FMath::Clamp(DeltaSeconds, 0.0f, MaxMoveDeltaSeconds)) * 2.0 + MoveTolerance;
+    const double Allowed = MaxSpeed * FMath::Max(Now - Entry->LastMoveTime, 0.0) * 2.0 + MoveTolerance;
     if (!bTrusted && FVector::Dist(Location, Actor->GetActorLocation()) > Allowed)
     {
         Post(FromMachine,
@@ -275,6 +279,7 @@ void FNetGameState::ReceiveMove(int32 FromMachine, int32 NetId, const FVector& L
              });
         return;
     }
+    Entry->LastMoveTime = Now;
     Actor->SetActorLocationAndRotation(Location, Rotation);
     SetReplicatedVelocity(Actor, Velocity);
 }

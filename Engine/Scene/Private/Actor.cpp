@@ -21,6 +21,16 @@ UActorComponent* AActor::CreateDefaultSubobjectOfClass(UClass* Class, FName Name
     return Component;
 }
 
+void AActor::PostInitProperties()
+{
+    Super::PostInitProperties();
+    for (UActorComponent* Component : OwnedComponents)
+    {
+        if (Component)
+            Component->SetFlags(RF_DefaultSubObject);
+    }
+}
+
 bool AActor::SetRootComponent(USceneComponent* NewRootComponent)
 {
     if (NewRootComponent && NewRootComponent->GetOwner() != this)

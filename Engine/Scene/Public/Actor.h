@@ -30,6 +30,9 @@ public:
         return static_cast<T*>(CreateDefaultSubobjectOfClass(T::StaticClass(), Name));
     }
     UActorComponent* CreateDefaultSubobjectOfClass(UClass* Class, FName Name);
+    /** Marks the components the class made while constructing the actor (its native constructor's and its
+     *  content defaults') as default subobjects: every instance of the class has them under those names. */
+    void PostInitProperties() override;
 
     USceneComponent* GetRootComponent() const { return RootComponent; }
     /** Makes Component (owned by this actor) the root; false for a component of another actor. */

@@ -70,3 +70,51 @@ TEST(NetMovementTest, MovesOfAnotherPlayersCharacterAreIgnored)
     G.Tick(2);
     EXPECT_EQ(G.ServerCharacter(1)->GetActorLocation(), Start);
 }
+
+TEST(NetMovementTest, TheAllowanceFollowsTheTimeThatPassedSinceTheLastAcceptedMove)
+{
+    // Walking at full speed is accepted whatever the frames; a long frame does not excuse a jump.
+    struct FCase
+    {
+        const char* Name;
+        std::vector<float> Frames;
+    };
+    const FCase Cases[] = {
+        {"one-second frames", {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"tiny and long frames mixed", {0.002f, 0.5f, 1.0f / 60.0f, 1.0f, 0.001f, 0.25f, 2.0f}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FNetTestGame G(1);
+        APlayerController* Controller = UGameplayStatics::GetPlayerController(G.Client(0), 0);
+        ANetTestCharacter* Own = G.OwnCharacter(0);
+        ANetTestCharacter* OnServer = G.ServerCharacter(0);
+        const FVector Start = Own->GetActorLocation();
+        double Walked = 0.0;
+        for (size_t Frame = 0; Frame < Case.Frames.size(); ++Frame)
+        {
+            SCOPED_TRACE(Frame);
+            const FVector Before = Own->GetActorLocation();
+            Controller->AddMovementInput(FVector(1, 0, 0));
+            G.Game.Tick(Case.Frames[Frame]);
+            EXPECT_EQ(OnServer->GetActorLocation(), Before) << "last frame's move was accepted";
+            Walked += 600.0 * Case.Frames[Frame];
+        }
+        EXPECT_NEAR(Own->GetActorLocation().X - Start.X, Walked, 1e-2) << "never sent back";
+    }
+
+    // After a one-second frame the walk of one second (twice, plus slack) is allowed, and no more.
+    for (const double Jump : {1200.0 + 9.0, 1200.0 + 11.0})
+    {
+        SCOPED_TRACE(Jump);
+        FNetTestGame G(1);
+        const FVector Start = G.ServerCharacter(0)->GetActorLocation();
+        G.Game.Tick(1.0f);
+        G.OwnCharacter(0)->SetActorLocation(Start + FVector(Jump, 0, 0));
+        G.Game.Tick(1.0f);         // a second passes; the client sends its jump
+        G.Game.Tick(1.0f / 60.0f); // and the server checks it
+        const bool bAccepted = Jump < 1210.0;
+        EXPECT_EQ(G.ServerCharacter(0)->GetActorLocation().X - Start.X, bAccepted ? Jump : 0.0);
+    }
+}

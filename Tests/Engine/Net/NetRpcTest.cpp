@@ -153,3 +153,41 @@ TEST(NetRpcTest, WithoutANetworkEveryKindRunsLocally)
     EXPECT_EQ(Recorder->Calls.Num(), 3);
     World->DestroyWorld();
 }
+
+TEST(NetRpcTest, ComponentsEachMachineAddedAtRunTimeNameNothingElsewhereEvenUnderTheSameName)
+{
+    FNetTestGame G(1);
+    const auto AddExtra = [](AActor* Actor)
+    { return NewObject<UNetTestRecorder>(Actor, UNetTestRecorder::StaticClass(), FName("Extra")); };
+    ANetTestCharacter* Mine = G.ServerCharacter(0);
+    UNetTestRecorder* ServerExtras[] = {AddExtra(G.HostCharacter()), AddExtra(G.Marker(G.Server())),
+                                        AddExtra(Mine)};
+    UNetTestRecorder* ClientExtras[] = {AddExtra(G.CopyOn(0, G.HostCharacter())),
+                                        AddExtra(G.Marker(G.Client(0))), AddExtra(G.OwnCharacter(0))};
+    struct FCase
+    {
+        const char* Name;
+        UObject* Sent;
+        UObject* Expected;
+    };
+    const FCase Cases[] = {
+        {"the host character's added component", ServerExtras[0], nullptr},
+        {"the placed actor's added component", ServerExtras[1], nullptr},
+        {"the host character's own recorder", G.HostCharacter()->Recorder,
+         G.CopyOn(0, G.HostCharacter())->Recorder},
+    };
+    for (const FCase& Case : Cases)
+        Mine->Recorder->ClientHit(0, Case.Sent);
+    // Calls on an added component go nowhere: the other machine's namesake is not its counterpart.
+    ServerExtras[2]->ClientHit(1, nullptr);
+    ClientExtras[2]->ServerHit(2, nullptr);
+    G.Tick();
+    const TArray<FNetRecordedCall>& Arrived = G.OwnCharacter(0)->Recorder->Calls;
+    ASSERT_EQ(Arrived.Num(), int32(std::size(Cases)));
+    for (int32 I = 0; I < Arrived.Num(); ++I)
+        EXPECT_EQ(Arrived[I].Object, Cases[I].Expected) << Cases[I].Name;
+    for (const UNetTestRecorder* Extra : ClientExtras)
+        EXPECT_TRUE(Extra->Calls.IsEmpty());
+    for (const UNetTestRecorder* Extra : ServerExtras)
+        EXPECT_TRUE(Extra->Calls.IsEmpty());
+}
