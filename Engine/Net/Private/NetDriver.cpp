@@ -2,36 +2,29 @@
 // references as net ids or prefix-swapped paths.
 #include "Components/ActorComponent.h"
 #include "Gameplay.h"
+#include "Misc/PackageName.h"
 #include "NetGameState.h"
 #include "World.h"
 
 namespace
 {
-// The short package name of a path ("/Game/Maps/M1_Hall.Hall:PersistentLevel.X" -> start and length of
-// "M1_Hall"), where machine prefixes live.
-void FindShortPackageName(const FString& Path, int32& OutStart, int32& OutEnd)
+/** The package part of an object path ("/Game/Maps/M1_Hall.Hall:PersistentLevel.X" -> "/Game/Maps/M1_Hall").
+ */
+FString PackageOfPath(const FString& Path)
 {
-    OutEnd = Path.Find(".", ESearchCase::CaseSensitive);
-    if (OutEnd == INDEX_NONE)
-        OutEnd = Path.Len();
-    const int32 Slash = Path.Left(OutEnd).Find("/", ESearchCase::CaseSensitive, true);
-    OutStart = Slash == INDEX_NONE ? 0 : Slash + 1;
-}
-
-FString ShortPackageName(const FString& Path)
-{
-    int32 Start = 0, End = 0;
-    FindShortPackageName(Path, Start, End);
-    return Path.Mid(Start, End - Start);
+    const int32 Dot = Path.Find(".", ESearchCase::CaseSensitive);
+    return Dot == INDEX_NONE ? Path : Path.Left(Dot);
 }
 
 /** Path with its package's FromPrefix replaced by ToPrefix; unchanged when the package has no FromPrefix. */
 FString SwapMachinePrefix(const FString& Path, const FString& FromPrefix, const FString& ToPrefix)
 {
-    int32 Start = 0, End = 0;
-    FindShortPackageName(Path, Start, End);
-    if (!Path.Mid(Start, End - Start).StartsWith(FromPrefix, ESearchCase::CaseSensitive))
+    // Machine prefixes lead the package's short name.
+    const FString Package = PackageOfPath(Path);
+    const FString ShortName = FPackageName::GetShortName(Package);
+    if (!ShortName.StartsWith(FromPrefix, ESearchCase::CaseSensitive))
         return Path;
+    const int32 Start = Package.Len() - ShortName.Len();
     return Path.Left(Start) + ToPrefix + Path.Mid(Start + FromPrefix.Len());
 }
 
@@ -113,7 +106,7 @@ UObject* FNetGameState::ResolveRef(int32 FromMachine, int32 ToMachine, const FNe
         return World == To.World ? Found : nullptr;
     if (Found->GetPackage() == GetTransientPackage())
         return nullptr;
-    const FString Package = ShortPackageName(Found->GetPathName());
+    const FString Package = FPackageName::GetShortName(PackageOfPath(Found->GetPathName()));
     for (const auto& Machine : Machines)
     {
         if (Machine.get() != &To && Package.StartsWith(Machine->Prefix, ESearchCase::CaseSensitive))
