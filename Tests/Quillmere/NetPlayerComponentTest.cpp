@@ -383,9 +383,7 @@ TEST(NetPlayerComponentTest, ClientLevelWaitsForTheServersCopyAndLaterAsksAreAns
     AQM_PortalLevelStreamManager* Mine = CaveManager(G.Client(0));
     AQM_PortalLevelStreamManager* Servers = CaveManager(G.Server());
     G.Place(0, NetPortalTest::CaveEntranceLocation - FVector(0, 1000, 0));
-    int32 Frames = 0;
-    while (Net->PendingLevelRequests.IsEmpty() && Frames++ < 10)
-        G.Tick();
+    G.TickUntil([&] { return !Net->PendingLevelRequests.IsEmpty(); }, 10);
     ASSERT_THAT(Net->PendingLevelRequests, ::testing::ElementsAre(Mine)) << "the wanted level is asked for";
     EXPECT_EQ(Instance(G.Client(0)), nullptr);
     EXPECT_EQ(Instance(G.Server()), nullptr);
@@ -394,7 +392,7 @@ TEST(NetPlayerComponentTest, ClientLevelWaitsForTheServersCopyAndLaterAsksAreAns
     ASSERT_NE(Instance(G.Server()), nullptr) << "the server makes its copy";
     EXPECT_FALSE(IsLoaded(Instance(G.Server())));
     EXPECT_EQ(Servers->PendingClients.Num(), 1);
-    Frames = 0;
+    int32 Frames = 0;
     while (!Instance(G.Client(0)) && Frames++ < 20)
     {
         G.Tick();
@@ -406,9 +404,7 @@ TEST(NetPlayerComponentTest, ClientLevelWaitsForTheServersCopyAndLaterAsksAreAns
     EXPECT_TRUE(Servers->PendingClients.IsEmpty());
 
     // Once shown, the client's bounds reach the server.
-    Frames = 0;
-    while (Mine->LevelBounds.SphereRadius <= 0.0 && Frames++ < 20)
-        G.Tick();
+    G.TickUntil([&] { return Mine->LevelBounds.SphereRadius > 0.0; }, 20);
     ASSERT_GT(Mine->LevelBounds.SphereRadius, 0.0);
     G.Tick();
     EXPECT_EQ(Servers->LevelBounds.Origin, Mine->LevelBounds.Origin);
@@ -418,9 +414,7 @@ TEST(NetPlayerComponentTest, ClientLevelWaitsForTheServersCopyAndLaterAsksAreAns
     // The second client asks after the server's copy exists: answered on arrival.
     UQM_PortalNetPlayerComponent* Second = G.Net(G.OwnCharacter(1));
     G.Place(1, NetPortalTest::CaveEntranceLocation + FVector(0, 1000, 0));
-    Frames = 0;
-    while (Second->PendingLevelRequests.IsEmpty() && Frames++ < 10)
-        G.Tick();
+    G.TickUntil([&] { return !Second->PendingLevelRequests.IsEmpty(); }, 10);
     ASSERT_EQ(Second->PendingLevelRequests.Num(), 1);
     G.Tick();
     EXPECT_NE(Instance(G.Client(1)), nullptr);
@@ -603,9 +597,7 @@ TEST(NetPlayerComponentTest, APortalWhoseLevelStreamsOutOnTheClientIsReportedFar
     FNetPortalGame G(FNetPortalOptions{.bDedicated = true, .NumClients = 1, .bCave = true});
     ACharacter* Walker = G.ServerCharacter(0);
     G.Place(0, NetPortalTest::CaveEntranceLocation - FVector(0, 1000, 0));
-    int32 Frames = 0;
-    while (!(Instance(G.Client(0)) && Instance(G.Client(0))->IsLevelVisible()) && Frames++ < 60)
-        G.Tick();
+    G.TickUntil([&] { return Instance(G.Client(0)) && Instance(G.Client(0))->IsLevelVisible(); }, 60);
     ASSERT_NE(CavePortal(G.Client(0)), nullptr);
     ASSERT_NE(CavePortal(G.Server()), nullptr);
     G.Place(0, FVector(20000, 300, 100)); // by the cave's portal, inside the level's bounds
@@ -616,9 +608,7 @@ TEST(NetPlayerComponentTest, APortalWhoseLevelStreamsOutOnTheClientIsReportedFar
     CaveManager(G.Client(0))->SetActorTickEnabled(false);
     Instance(G.Client(0))->SetShouldBeVisible(false);
     Instance(G.Client(0))->SetShouldBeLoaded(false);
-    Frames = 0;
-    while (CavePortal(G.Client(0)) && Frames++ < 60)
-        G.Tick();
+    G.TickUntil([&] { return !CavePortal(G.Client(0)); }, 60);
     G.Tick(2);
     EXPECT_EQ(CavePortal(G.Client(0)), nullptr);
     EXPECT_NE(CavePortal(G.Server()), nullptr);
@@ -633,9 +623,7 @@ TEST(NetPlayerComponentTest, AManagerThatLeavesPlayBeforeItsAnswerIsNoLongerPend
     UQM_PortalNetPlayerComponent* Net = G.Net(G.OwnCharacter(0));
     AQM_PortalLevelStreamManager* Mine = CaveManager(G.Client(0));
     G.Place(0, NetPortalTest::CaveEntranceLocation - FVector(0, 1000, 0));
-    int32 Frames = 0;
-    while (Net->PendingLevelRequests.IsEmpty() && Frames++ < 10)
-        G.Tick();
+    G.TickUntil([&] { return !Net->PendingLevelRequests.IsEmpty(); }, 10);
     ASSERT_THAT(Net->PendingLevelRequests, ::testing::ElementsAre(Mine));
     const TWeakObjectPtr<AQM_PortalLevelStreamManager> Asked(Mine);
     Mine->Destroy();

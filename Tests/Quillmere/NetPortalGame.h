@@ -139,6 +139,13 @@ public:
         for (int32 I = 0; I < Frames; ++I)
             Game.Tick(FrameTime);
     }
+    /** Runs frames until Done() holds, MaxFrames at the most. */
+    template <typename FDone>
+    void TickUntil(FDone Done, int32 MaxFrames)
+    {
+        for (int32 I = 0; I < MaxFrames && !Done(); ++I)
+            Tick();
+    }
 
     UWorld* Server() const { return Game.GetServerWorld(); }
     UWorld* Client(int32 ClientIndex) const { return Game.GetClientWorld(ClientIndex); }

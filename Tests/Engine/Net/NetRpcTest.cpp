@@ -1,11 +1,29 @@
 // RPC dispatch: where each kind runs, who may call it, ordering, and object parameters as references.
 #include "NetTestGame.h"
 
+#include <span>
+
 namespace
 {
 FName Hit(const char* Kind)
 {
     return FName(Kind);
+}
+
+/** An object sent as a call's parameter, and what the receiving machine should get for it. */
+struct FRefCase
+{
+    const char* Name;
+    UObject* Sent;
+    UObject* Expected;
+};
+
+/** One call received for each case, in order, each carrying the case's expected object. */
+void ExpectArrived(const TArray<FNetRecordedCall>& Calls, std::span<const FRefCase> Cases)
+{
+    ASSERT_EQ(Calls.Num(), int32(Cases.size()));
+    for (int32 I = 0; I < Calls.Num(); ++I)
+        EXPECT_EQ(Calls[I].Object, Cases[I].Expected) << Cases[I].Name;
 }
 } // namespace
 
@@ -101,27 +119,18 @@ TEST(NetRpcTest, ObjectParametersResolveOnTheReceivingMachineOrArriveAsNull)
     AActor* ClientOnly = G.Client(0)->SpawnActor<AActor>();
     ASSERT_EQ(ServerOnly->GetName(), ClientOnly->GetName());
     UObject* Transient = NewObject<UObject>();
-    struct FCase
-    {
-        const char* Name;
-        UObject* Sent;
-        UObject* Expected;
-    };
-    const FCase ToServer[] = {
+    const FRefCase ToServer[] = {
         {"placed actor", G.Marker(G.Client(0)), G.Marker(G.Server())},
         {"another player's character", G.CopyOn(0, G.ServerCharacter(1)), G.ServerCharacter(1)},
         {"the host's character", G.CopyOn(0, G.HostCharacter()), G.HostCharacter()},
         {"an actor only the client has", ClientOnly, nullptr},
     };
-    for (const FCase& Case : ToServer)
+    for (const FRefCase& Case : ToServer)
         G.OwnCharacter(0)->Recorder->ServerHit(0, Cast<AActor>(Case.Sent));
     G.Tick();
-    const TArray<FNetRecordedCall>& OnServer = G.ServerCharacter(0)->Recorder->Calls;
-    ASSERT_EQ(OnServer.Num(), int32(std::size(ToServer)));
-    for (int32 I = 0; I < OnServer.Num(); ++I)
-        EXPECT_EQ(OnServer[I].Object, ToServer[I].Expected) << ToServer[I].Name;
+    ASSERT_NO_FATAL_FAILURE(ExpectArrived(G.ServerCharacter(0)->Recorder->Calls, ToServer));
 
-    const FCase ToClient[] = {
+    const FRefCase ToClient[] = {
         {"an actor only the server has", ServerOnly, nullptr},
         {"client 1's character", G.ServerCharacter(1), G.CopyOn(0, G.ServerCharacter(1))},
         {"a component of the host's", G.HostCharacter()->Recorder, G.CopyOn(0, G.HostCharacter())->Recorder},
@@ -130,13 +139,10 @@ TEST(NetRpcTest, ObjectParametersResolveOnTheReceivingMachineOrArriveAsNull)
         {"a transient object", Transient, nullptr},
         {"the server's world", G.Server(), G.Client(0)},
     };
-    for (const FCase& Case : ToClient)
+    for (const FRefCase& Case : ToClient)
         G.ServerCharacter(0)->Recorder->ClientHit(1, Case.Sent);
     G.Tick();
-    const TArray<FNetRecordedCall>& OnClient = G.OwnCharacter(0)->Recorder->Calls;
-    ASSERT_EQ(OnClient.Num(), int32(std::size(ToClient)));
-    for (int32 I = 0; I < OnClient.Num(); ++I)
-        EXPECT_EQ(OnClient[I].Object, ToClient[I].Expected) << ToClient[I].Name;
+    ASSERT_NO_FATAL_FAILURE(ExpectArrived(G.OwnCharacter(0)->Recorder->Calls, ToClient));
 }
 
 TEST(NetRpcTest, WithoutANetworkEveryKindRunsLocally)
@@ -164,28 +170,19 @@ TEST(NetRpcTest, ComponentsEachMachineAddedAtRunTimeNameNothingElsewhereEvenUnde
                                         AddExtra(Mine)};
     UNetTestRecorder* ClientExtras[] = {AddExtra(G.CopyOn(0, G.HostCharacter())),
                                         AddExtra(G.Marker(G.Client(0))), AddExtra(G.OwnCharacter(0))};
-    struct FCase
-    {
-        const char* Name;
-        UObject* Sent;
-        UObject* Expected;
-    };
-    const FCase Cases[] = {
+    const FRefCase Cases[] = {
         {"the host character's added component", ServerExtras[0], nullptr},
         {"the placed actor's added component", ServerExtras[1], nullptr},
         {"the host character's own recorder", G.HostCharacter()->Recorder,
          G.CopyOn(0, G.HostCharacter())->Recorder},
     };
-    for (const FCase& Case : Cases)
+    for (const FRefCase& Case : Cases)
         Mine->Recorder->ClientHit(0, Case.Sent);
     // Calls on an added component go nowhere: the other machine's namesake is not its counterpart.
     ServerExtras[2]->ClientHit(1, nullptr);
     ClientExtras[2]->ServerHit(2, nullptr);
     G.Tick();
-    const TArray<FNetRecordedCall>& Arrived = G.OwnCharacter(0)->Recorder->Calls;
-    ASSERT_EQ(Arrived.Num(), int32(std::size(Cases)));
-    for (int32 I = 0; I < Arrived.Num(); ++I)
-        EXPECT_EQ(Arrived[I].Object, Cases[I].Expected) << Cases[I].Name;
+    ASSERT_NO_FATAL_FAILURE(ExpectArrived(G.OwnCharacter(0)->Recorder->Calls, Cases));
     for (const UNetTestRecorder* Extra : ClientExtras)
         EXPECT_TRUE(Extra->Calls.IsEmpty());
     for (const UNetTestRecorder* Extra : ServerExtras)
