@@ -140,7 +140,7 @@ void BuildHall(UWorld* World, const FHallContent& Content)
     FActorSpawnParameters Params;
     Params.Name = FName("CaveManager");
     Params.bDeferConstruction = true;
-    const FTransform At(FRotator::ZeroRotator, CaveOrigin);
+    const FTransform At(CaveRotation, CaveOrigin);
     auto* Manager = World->SpawnActor<AQM_PortalLevelStreamManager>(
         Content.ManagerClass ? Content.ManagerClass : AQM_PortalLevelStreamManager::StaticClass(), At,
         Params);

@@ -5,7 +5,8 @@
 //
 //   HallPortalA (600, 400) faces -X and leads to HallPortalB (-600, 400), facing +Y; the game pushes a
 //   crate from (200, 400) through them. The player starts at (0, 0) facing CaveEntrance (1000, 0),
-//   which faces the start; the cave stands at (5000, 0), where CaveExit faces +X.
+//   which faces the start; the cave stands at (5000, 0) turned a quarter to the left, so that CaveExit faces
+//   +Y and a crossing turns the traveller's velocity and view.
 
 #include "CoreMinimal.h"
 
@@ -17,6 +18,7 @@ namespace QM::Demo
 constexpr const char* MapName = "Hall";
 constexpr const char* CaveLevel = "/Game/Maps/Cave.Cave";
 const FVector CaveOrigin(5000.0, 0.0, 0.0);
+const FRotator CaveRotation(0.0, 90.0, 0.0);
 const FVector PlayerStart(0.0, 0.0, 100.0);
 /** West of this the player is farther than every portal's capture distance from each of them. */
 const FVector FarFromPortals(-2200.0, 0.0, 100.0);

@@ -24,6 +24,7 @@
 #include "RegistrationReport.h"
 #include "World.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -143,7 +144,9 @@ FString ChannelText(int32 Channel)
 
 FString VectorText(const FVector& V)
 {
-    return FString::Printf("(%.0f, %.0f, %.0f)", V.X, V.Y, V.Z);
+    // Rounded first, so that a component a hair below zero prints as 0 rather than -0.
+    return FString::Printf("(%.0f, %.0f, %.0f)", std::round(V.X) + 0.0, std::round(V.Y) + 0.0,
+                           std::round(V.Z) + 0.0);
 }
 
 template <typename Signature, int32 Index>
@@ -276,9 +279,10 @@ public:
             Log(Walker, "the crossing is wrong: " + Fault);
             return;
         }
-        Log(Walker, FString::Printf("velocity turned from %s, control rotation yaw %.0f -> %.0f",
-                                    *VectorText(Before.Velocity), Before.ControlRotation.Yaw,
-                                    Controller->GetControlRotation().Yaw));
+        Log(Walker,
+            FString::Printf("velocity turned from %s, control rotation yaw %.0f -> %.0f",
+                            *VectorText(Before.Velocity), FRotator::NormalizeAxis(Before.ControlRotation.Yaw),
+                            FRotator::NormalizeAxis(Controller->GetControlRotation().Yaw)));
         Steps.Mark(MachineOf(Walker), Step::Crossed);
         if (!Net)
             return;
@@ -987,11 +991,13 @@ public:
         switch (Phase)
         {
         case EPhase::IntoCave:
-            if (At.X > QM::Demo::CaveOrigin.X + 600.0)
+            // Well inside the cave, 600 units past its portal: turn round and walk back through it.
+            if (FVector::Dist(At, QM::Demo::CaveOrigin) > 600.0 &&
+                FVector::Dist(At, QM::Demo::CaveOrigin) < 3000.0)
             {
                 Phase = EPhase::BackToHall;
                 Log(World, "the player turns round in the cave");
-                Controller->SetControlRotation(FRotator(0.0, 180.0, 0.0));
+                Controller->SetControlRotation(Controller->GetControlRotation() + FRotator(0.0, 180.0, 0.0));
             }
             break;
         case EPhase::BackToHall:
