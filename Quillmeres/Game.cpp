@@ -506,6 +506,7 @@ public:
     UWorld* Walker = nullptr;
     UWorld* Server = nullptr;
     FNetGame* Net = nullptr;
+    bool bClientLoadsWithoutAsking = false;
 
 private:
     bool IsWalker(const UQM_PortalPlayerComponent* Player) const
@@ -911,6 +912,15 @@ UClass* ReportingManagerClass()
                     if (GGame)
                         GGame->OnLevelEvent(static_cast<AQM_PortalLevelStreamManager*>(Self), Event);
                 });
+        Made->ImplementEvent<void(float)>(
+            "ReceiveTick",
+            [](UObject* Self, float)
+            {
+                auto* Manager = static_cast<AQM_PortalLevelStreamManager*>(Self);
+                if (GGame && GGame->bClientLoadsWithoutAsking && Manager->GetNetMode() == NM_Client &&
+                    !Manager->StreamingLevel.Get())
+                    Manager->RequestLevelLoad();
+            });
         return Made;
     }();
     return Class;
@@ -1027,6 +1037,7 @@ private:
 int32 RunRoad(const FGameOptions& Options, const FRoadFaults& Faults)
 {
     FRoadGame Game;
+    Game.bClientLoadsWithoutAsking = Faults.bClientLoadsWithoutAsking;
     GGame = &Game;
     const QM::Demo::FHallContent Content{ReportingPlayerClass(), ReportingCameraClass(),
                                          ReportingManagerClass()};

@@ -7,11 +7,13 @@
 #include "GameOptions.h"
 
 /** What a test takes away from the road, to see that the game notices: remote calls that the network
- *  loses (by function name), and a cave lamp that lights up only after the cave was put on its channel. */
+ *  loses (by function name), a cave lamp that lights up only after the cave was put on its channel, and
+ *  a cave manager whose content makes a client load the cave without asking the server. */
 struct FRoadFaults
 {
     TArray<FName> DroppedCalls;
     bool bLateCaveLamp = false;
+    bool bClientLoadsWithoutAsking = false;
 };
 
 /** Runs the game with Options after the engine has started; returns the process exit code. */

@@ -121,6 +121,8 @@ TEST(GameRoadTest, AGameMissingOneStepFailsAndNamesItWithItsMachine)
     };
     FRoadFaults LateLamp;
     LateLamp.bLateCaveLamp = true;
+    FRoadFaults Unasked;
+    Unasked.bClientLoadsWithoutAsking = true;
     const FCase Cases[] = {
         {"standalone, a cave lamp not relit",
          EGameNetMode::Standalone,
@@ -175,6 +177,11 @@ TEST(GameRoadTest, AGameMissingOneStepFailsAndNamesItWithItsMachine)
          Dropping({"ServerLoadLevel"}),
          {"missing on Server: ServerLoadLevel received", "missing on Client 0: ClientLoadLevel received",
           "missing on Client 0: level instance created"}},
+        {"listen, a client that loads the cave without asking the server",
+         EGameNetMode::ListenServer,
+         2,
+         Unasked,
+         {"missing on Client 0: level instance created", "missing on Server: ServerLoadLevel received"}},
         {"dedicated, ClientLoadLevel lost",
          EGameNetMode::DedicatedServer,
          1,
