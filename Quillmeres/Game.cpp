@@ -80,14 +80,24 @@ const char* const SeesWalker = "walking character seen while it is near a portal
 class FRoadSteps
 {
 public:
-    void Require(const FString& Machine, const char* Name) { Steps.push_back({Machine, Name, false}); }
-    /** Records that Name happened on Machine; nothing when it is not required there. */
+    void Require(const FString& Machine, const char* Name) { Steps.push_back({Machine, Name, false, false}); }
+    /** Records that Name happened on Machine (or, with false, that it has not yet); nothing when it is not
+     *  required there or went wrong once. */
     void Mark(const FString& Machine, const char* Name, bool bDone = true)
     {
         for (FStep& Step : Steps)
         {
-            if (Step.Name == Name && Step.Machine.Equals(Machine))
+            if (Step.Name == Name && Step.Machine.Equals(Machine) && !Step.bWrong)
                 Step.bDone = bDone;
+        }
+    }
+    /** Records that Name happened wrongly on Machine: it counts as missing, whatever happens later. */
+    void MarkWrong(const FString& Machine, const char* Name)
+    {
+        for (FStep& Step : Steps)
+        {
+            if (Step.Name == Name && Step.Machine.Equals(Machine))
+                Step.bWrong = true, Step.bDone = false;
         }
     }
     bool IsDone(const FString& Machine, const char* Name) const
@@ -114,7 +124,8 @@ public:
         for (const FStep& Step : Steps)
         {
             if (!Step.bDone)
-                std::fprintf(stderr, "quillmeres: missing on %s: %s\n", *Step.Machine, Step.Name);
+                std::fprintf(stderr, "quillmeres: missing on %s: %s%s\n", *Step.Machine, Step.Name,
+                             Step.bWrong ? " (it went wrong: see the trace)" : "");
         }
     }
 
@@ -124,6 +135,7 @@ private:
         FString Machine;
         const char* Name;
         bool bDone;
+        bool bWrong;
     };
     std::vector<FStep> Steps;
 };
@@ -237,9 +249,13 @@ public:
         Log(Player->GetWorld(), "player of " + UObject::GetNameSafe(Player->GetOwner()) + " enters " +
                                     UObject::GetNameSafe(Tracked) + ", tracking it: character on " +
                                     ChannelText(Character) + ", twin on " + ChannelText(Twin));
-        if (IsWalker(Player) && Tracked && Target && Character == int32(Tracked->PortalChannel) &&
+        if (!IsWalker(Player))
+            return;
+        if (Tracked && Target && Character == int32(Tracked->PortalChannel) &&
             Twin == int32(Target->PortalChannel))
             Steps.Mark(MachineOf(Walker), Step::Entered);
+        else
+            Steps.MarkWrong(MachineOf(Walker), Step::Entered);
     }
 
     void OnPlayerCrosses(UQM_PortalPlayerComponent* Player, bool bAtTarget, const FVector& NewLocation)
@@ -277,6 +293,7 @@ public:
         if (!Fault.IsEmpty())
         {
             Log(Walker, "the crossing is wrong: " + Fault);
+            Steps.MarkWrong(MachineOf(Walker), Step::Crossed);
             return;
         }
         Log(Walker,
@@ -362,9 +379,12 @@ public:
         {
             const double Waited = Now - LastWantedTime;
             Log(World, FString::Printf("level %s hidden, %.2f s after it was last wanted", *Level, Waited));
-            if (World == Walker && Hub && LastWantedTime >= 0.0 &&
-                Waited >= double(Hub->LevelHiddenDelaySeconds))
+            if (World != Walker)
+                break;
+            if (Hub && LastWantedTime >= 0.0 && Waited >= double(Hub->LevelHiddenDelaySeconds))
                 Steps.Mark(Machine, Step::Hidden);
+            else
+                Steps.MarkWrong(Machine, Step::Hidden);
             break;
         }
         case ELevelEvent::Unloaded:
@@ -375,6 +395,8 @@ public:
             if (World == Walker && Hub && HideRequestTime >= 0.0 && Steps.IsDone(Machine, Step::Hidden) &&
                 Waited >= double(Hub->LevelUnloadDelaySeconds))
                 Steps.Mark(Machine, Step::Unloaded);
+            else if (World == Walker)
+                Steps.MarkWrong(Machine, Step::Unloaded);
             if (World == Server)
                 Steps.Mark(Machine, Step::ServerUnloaded);
             break;
@@ -609,9 +631,12 @@ private:
             Steps.Mark(MachineOf(Walker), Step::Lit);
         }
         else
+        {
+            Steps.MarkWrong(MachineOf(Walker), Step::Lit);
             Log(Walker, FString::Printf("level not lit: %d of its %d primitives and %d lights off lighting "
                                         "channel %d (%s)",
                                         Off, Primitives, Lights, Wanted, *FirstOff));
+        }
     }
 
     /** Binds the walking character's moves, to know what a crossing carries through the pair. */
@@ -661,6 +686,8 @@ private:
                            (bInOrder ? "" : " before the server answered"));
             if (World == Walker && bInOrder)
                 Steps.Mark(MachineOf(World), Step::Created);
+            else if (World == Walker)
+                Steps.MarkWrong(MachineOf(World), Step::Created);
         }
         if (World != Walker)
             return;
@@ -696,6 +723,8 @@ private:
         if (Exit->TargetPortal.Get() == Entrance && Entrance->PortalChannel == Manager->ResetChannel &&
             Exit->PortalChannel == Manager->UseChannel)
             Steps.Mark(MachineOf(Walker), Step::Paired);
+        else
+            Steps.MarkWrong(MachineOf(Walker), Step::Paired);
     }
 
     void WatchCapture()
@@ -747,11 +776,14 @@ private:
             Steps.Mark(MachineOf(Server), Step::AtArrival);
         }
         else
+        {
+            Steps.MarkWrong(MachineOf(Server), Step::AtArrival);
             Log(Server,
                 FString::Printf("holds %s at %s, %.0f units from the client's place of arrival; the client "
                                 "stands %.0f units from it",
                                 *OnServer->GetName(), *VectorText(OnServer->GetActorLocation()), ServerOff,
                                 ClientOff));
+        }
     }
 
     void WatchRelevance()
