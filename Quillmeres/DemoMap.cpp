@@ -18,6 +18,7 @@
 #include "GameFramework/PlayerStart.h"
 #include "Level.h"
 #include "QM_PortalActor.h"
+#include "QM_PortalCameraManagerComponent.h"
 #include "QM_PortalHub.h"
 #include "QM_PortalLevelStreamManager.h"
 #include "World.h"
@@ -29,14 +30,14 @@ namespace
 // Spawns deferred, so that names and tags are in place when the actor begins play.
 template <typename T>
 T* Place(UWorld* World, const char* Name, const FVector& Location, double Yaw, ULevel* Level = nullptr,
-         std::initializer_list<const char*> Tags = {})
+         std::initializer_list<const char*> Tags = {}, UClass* Class = T::StaticClass())
 {
     FActorSpawnParameters Params;
     Params.Name = FName(Name);
     Params.OverrideLevel = Level;
     Params.bDeferConstruction = true;
     const FTransform Transform(FRotator(0.0, Yaw, 0.0), Location);
-    T* Actor = World->SpawnActor<T>(T::StaticClass(), Transform, Params);
+    T* Actor = World->SpawnActor<T>(Class, Transform, Params);
     for (const char* Tag : Tags)
         Actor->Tags.Add(FName(Tag));
     Actor->FinishSpawning(Transform);
@@ -51,6 +52,24 @@ void PlaceLight(UWorld* World, ULevel* Level, const char* Name, const FVector& L
     // once it has one.
     Light->AddComponentByClass(TLight::StaticClass(), false, FTransform::Identity, false);
     Light->SetActorLocation(Level ? Level->LevelTransform.TransformPosition(Location) : Location);
+}
+// A lamp that makes its light only when it begins play.
+UClass* LateLampClass()
+{
+    static UClass* Class = []
+    {
+        UClass* Made =
+            UClass::CreateContentClass("/Game/Blueprints/BP_LateLamp.BP_LateLamp_C", AActor::StaticClass());
+        Made->ImplementEvent<void()>("ReceiveBeginPlay",
+                                     [](UObject* Self)
+                                     {
+                                         static_cast<AActor*>(Self)->AddComponentByClass(
+                                             UPointLightComponent::StaticClass(), false, FTransform::Identity,
+                                             false);
+                                     });
+        return Made;
+    }();
+    return Class;
 }
 } // namespace
 
@@ -92,7 +111,7 @@ UClass* PortalCharacterClass()
     return Class;
 }
 
-void BuildHall(UWorld* World, UClass* PlayerClass)
+void BuildHall(UWorld* World, const FHallContent& Content)
 {
     auto* Mode = Place<AGameModeBase>(World, "GameMode", FVector::ZeroVector, 0.0);
     Mode->DefaultPawnClass = PortalCharacterClass();
@@ -102,8 +121,10 @@ void BuildHall(UWorld* World, UClass* PlayerClass)
     Hub->LevelHiddenDelaySeconds = 3.0f;
     Hub->LevelUnloadDelaySeconds = 4.0f;
     Hub->MaxTickDelaySeconds = 0.25f;
-    if (PlayerClass)
-        Hub->DefaultPortalPlayerClass = PlayerClass;
+    if (Content.PlayerClass)
+        Hub->DefaultPortalPlayerClass = Content.PlayerClass;
+    if (Content.CameraClass)
+        Hub->DefaultPortalCameraManagerClass = Content.CameraClass;
 
     Place<APlayerStart>(World, "PlayerStart", PlayerStart, 0.0);
 
@@ -119,9 +140,10 @@ void BuildHall(UWorld* World, UClass* PlayerClass)
     FActorSpawnParameters Params;
     Params.Name = FName("CaveManager");
     Params.bDeferConstruction = true;
-    const FTransform At(FRotator::ZeroRotator, CaveOrigin);
+    const FTransform At(CaveRotation, CaveOrigin);
     auto* Manager = World->SpawnActor<AQM_PortalLevelStreamManager>(
-        AQM_PortalLevelStreamManager::StaticClass(), At, Params);
+        Content.ManagerClass ? Content.ManagerClass : AQM_PortalLevelStreamManager::StaticClass(), At,
+        Params);
     Manager->LevelToLoad = TSoftObjectPtr<UWorld>(FSoftObjectPath(CaveLevel));
     FQM_PortalPairs Pair;
     Pair.Entrance = TSoftObjectPtr<AQM_PortalActor>(Entrance);
@@ -131,18 +153,21 @@ void BuildHall(UWorld* World, UClass* PlayerClass)
     Manager->FinishSpawning(At);
 }
 
-void RegisterCaveLevel()
+void RegisterCaveLevel(bool bLateLamp)
 {
     // Placed by the manager's level transform: local (0, 0, 0) is the cave's origin.
     FLevelContentRegistry::RegisterLevelAsset(
         "/Game/Maps/Cave",
-        [](UWorld* World, ULevel* Level)
+        [bLateLamp](UWorld* World, ULevel* Level)
         {
             Place<AQM_PortalActor>(World, "CaveExit", FVector(0.0, 0.0, 100.0), 0.0, Level, {"Cave"});
             ALevelBounds* Bounds =
                 Place<ALevelBounds>(World, "CaveBounds", FVector(1000.0, 0.0, 200.0), 0.0, Level);
             Bounds->SetActorScale3D(FVector(2200.0, 2000.0, 600.0));
-            PlaceLight<UPointLightComponent>(World, Level, "CaveLamp", FVector(800.0, 0.0, 300.0));
+            if (bLateLamp)
+                Place<AActor>(World, "CaveLamp", FVector(800.0, 0.0, 300.0), 0.0, Level, {}, LateLampClass());
+            else
+                PlaceLight<UPointLightComponent>(World, Level, "CaveLamp", FVector(800.0, 0.0, 300.0));
             PlaceLight<UDirectionalLightComponent>(World, Level, "CaveSun", FVector(0.0, 0.0, 1000.0));
         });
 }

@@ -1,41 +1,56 @@
 #include "GameOptions.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
-bool ParseCount(const FString& Text, int32& Out)
+bool IsDigits(const std::string& Text)
 {
-    if (Text.IsEmpty() || Text.Len() > 6)
+    if (Text.empty())
         return false;
-    for (char C : Text.ToStdString())
+    for (char C : Text)
     {
         if (C < '0' || C > '9')
             return false;
     }
-    Out = std::atoi(*Text);
+    return true;
+}
+
+// Values are plain decimal numbers: digits, and for seconds an optional point followed by digits. No
+// sign, blank, exponent, hexadecimal or other form that the C library would also read.
+bool ParseCount(const FString& Text, int32& Out)
+{
+    const std::string Digits = Text.ToStdString();
+    if (!IsDigits(Digits) || Digits.size() > 6)
+        return false;
+    Out = std::atoi(Digits.c_str());
     return Out <= 64;
 }
 
 bool ParseSeconds(const FString& Text, float& Out)
 {
-    if (Text.IsEmpty())
+    const std::string Number = Text.ToStdString();
+    const size_t Point = Number.find('.');
+    if (!IsDigits(Number.substr(0, Point)) ||
+        (Point != std::string::npos && !IsDigits(Number.substr(Point + 1))))
         return false;
-    errno = 0;
-    char* End = nullptr;
-    const double Value = std::strtod(*Text, &End);
-    if (errno != 0 || End == *Text || *End != '\0' || !std::isfinite(Value) || Value <= 0.0 || Value > 3600.0)
+    const double Value = std::strtod(Number.c_str(), nullptr);
+    if (Value <= 0.0 || Value > 3600.0)
         return false;
     Out = static_cast<float>(Value);
     return true;
 }
 } // namespace
 
+const char* NoClientReason()
+{
+    return "a networked game needs at least one client, since a server runs no portal logic of its own";
+}
+
 const char* GameUsage()
 {
-    return "usage: quillmeres [--net standalone|listen|dedicated] [--clients N (0-64)] [--seconds S "
+    return "usage: quillmeres [--net standalone|listen|dedicated] [--clients N (1-64)] [--seconds S "
            "(0-3600]]";
 }
 
@@ -94,5 +109,10 @@ std::optional<FGameOptions> ParseGameOptions(const TArray<FString>& Args, FStrin
     }
     if (Options.NetMode != EGameNetMode::Standalone && !Options.bClientsSet)
         Options.Clients = 1;
+    if (Options.NetMode != EGameNetMode::Standalone && Options.Clients < 1)
+    {
+        OutError = NoClientReason();
+        return std::nullopt;
+    }
     return Options;
 }

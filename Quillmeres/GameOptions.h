@@ -25,3 +25,5 @@ struct FGameOptions
 std::optional<FGameOptions> ParseGameOptions(const TArray<FString>& Args, FString& OutError);
 /** The usage line printed for a bad command line. */
 const char* GameUsage();
+/** Why a networked game without a client is refused. */
+const char* NoClientReason();

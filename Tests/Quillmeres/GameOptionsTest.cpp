@@ -17,10 +17,26 @@ TEST(GameOptionsTest, AcceptsTheDocumentedForms)
     EXPECT_EQ(Listen->Clients, 1) << "a networked game has one client unless told otherwise";
     EXPECT_FLOAT_EQ(Listen->Seconds, 12.5f);
 
-    const auto Dedicated = ParseGameOptions({"--clients", "3", "--net", "dedicated"}, Error);
+    const auto Dedicated =
+        ParseGameOptions({"--clients", "3", "--net", "dedicated", "--seconds", "007"}, Error);
     ASSERT_TRUE(Dedicated.has_value());
     EXPECT_EQ(Dedicated->NetMode, EGameNetMode::DedicatedServer);
     EXPECT_EQ(Dedicated->Clients, 3);
+    EXPECT_FLOAT_EQ(Dedicated->Seconds, 7.0f);
+
+    const auto Standalone = ParseGameOptions({"--clients", "0"}, Error);
+    ASSERT_TRUE(Standalone.has_value());
+    EXPECT_EQ(Standalone->Clients, 0);
+}
+
+TEST(GameOptionsTest, ANetworkedGameWithoutClientsIsRefusedSayingWhy)
+{
+    for (const char* Mode : {"listen", "dedicated"})
+    {
+        FString Error;
+        EXPECT_FALSE(ParseGameOptions({"--net", Mode, "--clients", "0"}, Error).has_value()) << Mode;
+        EXPECT_NE(Error.Find("at least one client"), INDEX_NONE) << *Error;
+    }
 }
 
 TEST(GameOptionsTest, RefusesUnknownOptionsAndMalformedValues)
@@ -36,6 +52,18 @@ TEST(GameOptionsTest, RefusesUnknownOptionsAndMalformedValues)
         {"--seconds", "nan"},
         {"--seconds", "4000"},
         {"--seconds", "3s"},
+        {"--seconds", "0x10"}, // only plain decimal numbers are values
+        {"--seconds", " 5"},
+        {"--seconds", "5 "},
+        {"--seconds", "+5"},
+        {"--seconds", "1e3"},
+        {"--seconds", "5."},
+        {"--seconds", ".5"},
+        {"--seconds", "inf"},
+        {"--seconds", ""},
+        {"--clients", " 2", "--net", "listen"},
+        {"--clients", "+2", "--net", "listen"},
+        {"--clients", "0x2", "--net", "listen"},
         {"--clients", "2"}, // clients without a server
         {"listen"},
     };

@@ -153,6 +153,8 @@ bool FNetDriver::CallRemoteFunction(UObject* Object, AActor* Actor, UFunction* F
 {
     if (Game.bTearingDown || !Function->CopyParams)
         return false;
+    if (Game.DroppedCalls.Contains(Function->GetFName()))
+        return true; // sent, and lost on the way
     // The call travels by value: a copy of the block, object pointers replaced by references now, so
     // the receiver never sees the sender's pointers (and a sender object dying meanwhile is harmless).
     const std::shared_ptr<void> Copy = Function->CopyParams(Params);
@@ -185,6 +187,8 @@ bool FNetDriver::CallRemoteFunction(UObject* Object, AActor* Actor, UFunction* F
                                        [&](UObject*) -> UObject*
                                        { return State->ResolveRef(From, To, ObjectRefs[Next++]); });
             Receiver->ProcessEvent(Function, Copy.get());
+            if (State->ReceivedCallObserver)
+                State->ReceivedCallObserver(State->Machines[To]->World, Receiver, Function, Copy.get());
         };
     };
 

@@ -194,3 +194,13 @@ AActor* FNetGame::GetClientActor(int32 ClientIndex, const AActor* ServerActor) c
         State->HasServer() ? State->GetNetId(FNetGameState::ServerMachine, ServerActor) : int32(INDEX_NONE);
     return NetId == INDEX_NONE ? nullptr : State->FindNetActor(ClientIndex + 1, NetId);
 }
+
+void FNetGame::SetReceivedCallObserver(FReceivedCallObserver Observer)
+{
+    State->ReceivedCallObserver = std::move(Observer);
+}
+
+void FNetGame::DropRemoteCalls(FName FunctionName)
+{
+    State->DroppedCalls.AddUnique(FunctionName);
+}

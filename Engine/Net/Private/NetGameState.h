@@ -84,6 +84,8 @@ public:
     std::vector<FReplicatedActor> Replicated;           // in net id order
     int32 NextNetId = 1;
     bool bTearingDown = false;
+    FNetGame::FReceivedCallObserver ReceivedCallObserver;
+    TArray<FName> DroppedCalls; // remote functions the network loses (FNetGame::DropRemoteCalls)
 
     FNetMachine& Server() { return *Machines[ServerMachine]; }
     bool HasServer() const { return !Machines.empty(); }

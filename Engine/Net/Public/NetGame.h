@@ -16,6 +16,7 @@
 
 class AActor;
 class APlayerController;
+class UFunction;
 class UNetConnection;
 class UWorld;
 class FNetGameState;
@@ -61,6 +62,16 @@ public:
     /** The actor standing for ServerActor in client ClientIndex's world (its replicated copy, or that
      *  client's own controller for its server-side controller); null while it is not relevant there. */
     AActor* GetClientActor(int32 ClientIndex, const AActor* ServerActor) const;
+
+    /** Called on a machine for every call it receives from another machine, once the call's body has run
+     *  there: the receiving world, the object the call was sent to, the function and its parameter block
+     *  (TParamBlock of the function's signature). An empty observer removes it. */
+    using FReceivedCallObserver = std::function<void(UWorld* Receiving, UObject* Receiver,
+                                                     const UFunction* Function, const void* Params)>;
+    void SetReceivedCallObserver(FReceivedCallObserver Observer);
+    /** From now on the network loses every call of the remote function named FunctionName, as a faulty
+     *  link would; a multicast still runs on the server itself. For tests of what depends on a call. */
+    void DropRemoteCalls(FName FunctionName);
 
 private:
     std::unique_ptr<FNetGameState> State;
