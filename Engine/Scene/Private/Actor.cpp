@@ -53,24 +53,14 @@ void AActor::RemoveOwnedComponent(UActorComponent* Component)
 void AActor::GetComponents(TArray<UActorComponent*>& OutComponents, bool bIncludeFromChildActors) const
 {
     OutComponents.Reset();
-    for (UActorComponent* Component : OwnedComponents)
-    {
-        if (IsValid(Component))
-            OutComponents.Add(Component);
-    }
-    if (!bIncludeFromChildActors)
-        return;
-    const int32 Own = OutComponents.Num();
-    for (int32 Index = 0; Index < Own; ++Index)
-    {
-        UChildActorComponent* ChildComponent = Cast<UChildActorComponent>(OutComponents[Index]);
-        AActor* Child = ChildComponent ? ChildComponent->GetChildActor() : nullptr;
-        if (!Child)
-            continue;
-        TArray<UActorComponent*> ChildComponents;
-        Child->GetComponents(ChildComponents, true);
-        OutComponents.Append(ChildComponents);
-    }
+    ForEachComponent(bIncludeFromChildActors,
+                     [&OutComponents](UActorComponent* Component) { OutComponents.Add(Component); });
+}
+
+AActor* AActor::ChildActorOf(UActorComponent* Component)
+{
+    UChildActorComponent* ChildComponent = Cast<UChildActorComponent>(Component);
+    return ChildComponent ? ChildComponent->GetChildActor() : nullptr;
 }
 
 UActorComponent* AActor::FindComponentByClass(const UClass* Class) const
@@ -420,17 +410,16 @@ void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, F
                             bool bIncludeFromChildActors) const
 {
     FBox Box;
-    TArray<UActorComponent*> Components;
-    GetComponents(Components, bIncludeFromChildActors);
-    for (UActorComponent* Component : Components)
-    {
-        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
-        if (!Primitive || !Primitive->IsRegistered())
-            continue;
-        if (bOnlyCollidingComponents && !Primitive->IsCollisionEnabled())
-            continue;
-        Box += Primitive->Bounds.GetBox();
-    }
+    ForEachComponent(bIncludeFromChildActors,
+                     [&](UActorComponent* Component)
+                     {
+                         const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+                         if (!Primitive || !Primitive->IsRegistered())
+                             return;
+                         if (bOnlyCollidingComponents && !Primitive->IsCollisionEnabled())
+                             return;
+                         Box += Primitive->Bounds.GetBox();
+                     });
     if (Box.IsValid)
     {
         Box.GetCenterAndExtents(OutOrigin, OutBoxExtent);

@@ -17,6 +17,39 @@ FBox BoundsBox(const UPrimitiveComponent* Component)
 {
     return Component->Bounds.GetBox();
 }
+
+int32 BlockCoord(double Value)
+{
+    const double Block = std::floor(Value / FCollisionScene::BlockSize);
+    return int32(FMath::Clamp(Block, -1000000.0, 1000000.0));
+}
+
+// True when the box lies wholly on the outer side of one plane, by a margin that keeps the answer on
+// the safe side of an exact test of the same box made from the component's own bounds.
+bool IsOutsideAnyPlane(const TArray<FPlane>& Planes, const FBox& Box)
+{
+    const FVector Centre = Box.GetCenter();
+    const FVector Extent = Box.GetExtent();
+    const double Margin = 1.0 + 1e-9 * (std::abs(Centre.X) + std::abs(Centre.Y) + std::abs(Centre.Z) +
+                                        std::abs(Extent.X) + std::abs(Extent.Y) + std::abs(Extent.Z));
+    const FVector Reach(Extent.X + Margin, Extent.Y + Margin, Extent.Z + Margin);
+    for (const FPlane& Plane : Planes)
+    {
+        const double PushOut =
+            std::abs(Plane.X) * Reach.X + std::abs(Plane.Y) * Reach.Y + std::abs(Plane.Z) * Reach.Z;
+        if (Plane.PlaneDot(Centre) > PushOut)
+            return true;
+    }
+    return false;
+}
+
+// A box small and finite enough to live in one block; the rest (and invalid boxes) are tested alone.
+bool FitsInBlock(const FBox& Box)
+{
+    const FVector Size = Box.GetSize();
+    return Box.IsValid && Size.X <= FCollisionScene::BlockSize && Size.Y <= FCollisionScene::BlockSize &&
+           Size.Z <= FCollisionScene::BlockSize;
+}
 } // namespace
 
 FCollisionScene::FCellRange FCollisionScene::CellsOf(const FBox& Box)
@@ -87,6 +120,70 @@ void FCollisionScene::Erase(int32 Index)
             }
 }
 
+void FCollisionScene::PlaceInBlock(int32 Index)
+{
+    FEntry& Entry = Entries[Index];
+    if (!FitsInBlock(Entry.Box))
+    {
+        Entry.Block = INDEX_NONE;
+        Entry.SlotInBlock = int32(WideEntries.size());
+        WideEntries.push_back(Index);
+        return;
+    }
+    const FVector Centre = Entry.Box.GetCenter();
+    const int64 Key = CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z));
+    int32 BlockIndex;
+    const auto Found = BlockOfKey.find(Key);
+    if (Found != BlockOfKey.end())
+    {
+        BlockIndex = Found->second;
+    }
+    else
+    {
+        if (!FreeBlocks.empty())
+        {
+            BlockIndex = FreeBlocks.back();
+            FreeBlocks.pop_back();
+        }
+        else
+        {
+            BlockIndex = int32(Blocks.size());
+            Blocks.emplace_back();
+        }
+        Blocks[BlockIndex].Key = Key;
+        BlockOfKey.emplace(Key, BlockIndex);
+    }
+    FBlock& Block = Blocks[BlockIndex];
+    Entry.Block = BlockIndex;
+    Entry.SlotInBlock = int32(Block.Members.size());
+    Block.Members.push_back(Index);
+    Block.Bounds += Entry.Box;
+}
+
+void FCollisionScene::TakeFromBlock(int32 Index)
+{
+    FEntry& Entry = Entries[Index];
+    std::vector<int32>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+    const int32 Moved = List.back();
+    List[Entry.SlotInBlock] = Moved;
+    Entries[Moved].SlotInBlock = Entry.SlotInBlock;
+    List.pop_back();
+    if (Entry.Block != INDEX_NONE)
+    {
+        FBlock& Block = Blocks[Entry.Block];
+        Block.bBoundsStale = true;
+        if (Block.Members.empty())
+        {
+            BlockOfKey.erase(Block.Key);
+            Block.Bounds = FBox();
+            Block.bBoundsStale = false;
+            FreeBlocks.push_back(Entry.Block);
+        }
+    }
+    Entry.Block = INDEX_NONE;
+    Entry.SlotInBlock = INDEX_NONE;
+}
+
 void FCollisionScene::Add(UPrimitiveComponent* Component)
 {
     checkf(Component->CollisionSceneIndex == INDEX_NONE, "The component is in a collision scene already.");
@@ -107,6 +204,7 @@ void FCollisionScene::Add(UPrimitiveComponent* Component)
     Entry.Cells = CellsOf(Entry.Box);
     Component->CollisionSceneIndex = Index;
     Insert(Index);
+    PlaceInBlock(Index);
     ++NumLive;
 }
 
@@ -117,6 +215,7 @@ void FCollisionScene::Update(UPrimitiveComponent* Component)
         return;
     FEntry& Entry = Entries[Index];
     Entry.Box = BoundsBox(Component);
+    UpdateBlock(Index);
     const FCellRange NewCells = CellsOf(Entry.Box);
     if (NewCells == Entry.Cells)
         return;
@@ -125,12 +224,31 @@ void FCollisionScene::Update(UPrimitiveComponent* Component)
     Insert(Index);
 }
 
+void FCollisionScene::UpdateBlock(int32 Index)
+{
+    FEntry& Entry = Entries[Index];
+    if (Entry.Block != INDEX_NONE && FitsInBlock(Entry.Box))
+    {
+        FBlock& Block = Blocks[Entry.Block];
+        const FVector Centre = Entry.Box.GetCenter();
+        if (CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z)) == Block.Key)
+        {
+            // A move within the block only widens its box; the box is made tight when a member leaves.
+            Block.Bounds += Entry.Box;
+            return;
+        }
+    }
+    TakeFromBlock(Index);
+    PlaceInBlock(Index);
+}
+
 void FCollisionScene::Remove(UPrimitiveComponent* Component)
 {
     const int32 Index = Component->CollisionSceneIndex;
     if (Index == INDEX_NONE)
         return;
     Erase(Index);
+    TakeFromBlock(Index);
     Entries[Index] = FEntry();
     FreeEntries.push_back(Index);
     Component->CollisionSceneIndex = INDEX_NONE;
@@ -148,6 +266,10 @@ void FCollisionScene::Clear()
     FreeEntries.clear();
     Cells.clear();
     Large.clear();
+    Blocks.clear();
+    FreeBlocks.clear();
+    BlockOfKey.clear();
+    WideEntries.clear();
     SimulatingBodies.Empty();
     NumLive = 0;
 }
@@ -185,4 +307,35 @@ void FCollisionScene::Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutCo
                 for (int32 Index : It->second)
                     Consider(Index);
             }
+}
+
+void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
+                                  TArray<UPrimitiveComponent*>& OutComponents) const
+{
+    for (int32 Index : WideEntries)
+    {
+        const FEntry& Entry = Entries[Index];
+        if (!Entry.Box.IsValid || !IsOutsideAnyPlane(Planes, Entry.Box))
+            OutComponents.Add(Entry.Component);
+    }
+    for (const FBlock& Block : Blocks)
+    {
+        if (Block.Members.empty())
+            continue;
+        if (Block.bBoundsStale)
+        {
+            Block.Bounds = FBox();
+            for (int32 Index : Block.Members)
+                Block.Bounds += Entries[Index].Box;
+            Block.bBoundsStale = false;
+        }
+        if (IsOutsideAnyPlane(Planes, Block.Bounds))
+            continue;
+        for (int32 Index : Block.Members)
+        {
+            const FEntry& Entry = Entries[Index];
+            if (!IsOutsideAnyPlane(Planes, Entry.Box))
+                OutComponents.Add(Entry.Component);
+        }
+    }
 }

@@ -2,7 +2,10 @@
 // FCollisionScene: a world's broadphase over registered primitives' bounds, a uniform grid of cells.
 //   Scene.Add(Component);  Scene.Update(Component);          // after a move or a size change
 //   Scene.Query(Box, Candidates);                             // components whose bounds touch Box
-// Moving one primitive looks at the cells it covers only, not at every primitive of the world.
+//   Scene.QueryPlanes(Frustum.Planes, Candidates);            // bounds not wholly outside any plane
+// Moving one primitive looks at the cells it covers only, not at every primitive of the world. For
+// views, which reach to the horizon, entries are also kept in coarse blocks (by the centre of their
+// bounds) with a box around each block's members, so that a view skips the blocks it cannot see.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -19,6 +22,8 @@ public:
     static constexpr double CellSize = 256.0;
     /** Bounds covering more cells than this go to a list that every query scans. */
     static constexpr int64 MaxCellsPerEntry = 512;
+    /** Edge length of the blocks that views test before their members. */
+    static constexpr double BlockSize = 2048.0;
 
     void Add(UPrimitiveComponent* Component);
     /** Re-reads the component's bounds; cheap when its cells did not change. */
@@ -26,6 +31,10 @@ public:
     void Remove(UPrimitiveComponent* Component);
     /** Appends the components whose bounds touch Box, each once, in no defined order. */
     void Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
+    /** Appends, each once and in no defined order, every component whose bounds box might not lie
+     *  wholly on the outer side (PlaneDot > 0) of one of Planes: all that do touch the region, and a
+     *  few near its edges. Callers make the exact test on the components they get. */
+    void QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents) const;
     int32 Num() const { return NumLive; }
     void Clear();
 
@@ -49,16 +58,37 @@ private:
         FBox Box;
         FCellRange Cells;
         mutable uint32 QueryStamp = 0;
+        /** The block holding the entry and its place in the block's members; INDEX_NONE for entries
+         *  larger than a block, which are in WideEntries. */
+        int32 Block = INDEX_NONE;
+        int32 SlotInBlock = INDEX_NONE;
+    };
+    struct FBlock
+    {
+        int64 Key = 0;
+        std::vector<int32> Members;
+        /** Holds every member's box; grows with its members and is made tight again after one leaves. */
+        mutable FBox Bounds;
+        mutable bool bBoundsStale = false;
     };
     static FCellRange CellsOf(const FBox& Box);
     static int64 CellKey(int32 X, int32 Y, int32 Z);
     void Insert(int32 Index);
     void Erase(int32 Index);
+    /** Puts the entry into the block of its box's centre (or among the wide entries). */
+    void PlaceInBlock(int32 Index);
+    void TakeFromBlock(int32 Index);
+    /** Follows a change of the entry's box: widens its block, or moves it to another. */
+    void UpdateBlock(int32 Index);
 
     std::vector<FEntry> Entries;
     std::vector<int32> FreeEntries;
     std::unordered_map<int64, std::vector<int32>> Cells;
     std::vector<int32> Large;
+    std::vector<FBlock> Blocks;
+    std::vector<int32> FreeBlocks;
+    std::unordered_map<int64, int32> BlockOfKey;
+    std::vector<int32> WideEntries;
     mutable uint32 QueryCounter = 0;
     int32 NumLive = 0;
 };

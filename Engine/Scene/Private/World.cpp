@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+namespace
+{
+// Counts spawns across the process; a level's actors therefore hold increasing numbers in list order.
+uint64 GActorSpawnSerial = 0;
+} // namespace
+
 UWorld::UWorld()
     : TickTaskManager(std::make_unique<FTickTaskManager>()),
       CollisionScene(std::make_unique<FCollisionScene>())
@@ -120,6 +126,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FAc
 
     AActor* Actor = NewObject<AActor>(Level, Class, Params.Name);
     Level->Actors.Add(Actor);
+    Actor->SpawnSerial = ++GActorSpawnSerial;
     if (Params.Owner)
         Actor->SetOwner(Params.Owner);
     if (!Actor->GetRootComponent())
@@ -329,6 +336,12 @@ UWorldSubsystem* UWorld::AddSubsystem(UClass* Class)
 void UWorld::QueryPrimitivesInBox(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const
 {
     CollisionScene->Query(Box, OutComponents);
+}
+
+void UWorld::QueryPrimitivesInPlanes(const TArray<FPlane>& Planes,
+                                     TArray<UPrimitiveComponent*>& OutComponents) const
+{
+    CollisionScene->QueryPlanes(Planes, OutComponents);
 }
 
 bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,

@@ -5,11 +5,11 @@
 //   AMyActor() { Box = CreateDefaultSubobject<UBoxComponent>(TEXT("Box")); SetRootComponent(Box); }
 
 #include "CoreUObject.h"
+#include "Components/ActorComponent.h"
 #include "EngineTypes.h"
 #include "HitResult.h"
 #include "TickFunction.h"
 
-class UActorComponent;
 class USceneComponent;
 class UPrimitiveComponent;
 class UChildActorComponent;
@@ -43,16 +43,37 @@ public:
     void RemoveOwnedComponent(UActorComponent* Component);
     /** Owned components in creation order; with child actors, their components follow (recursively). */
     void GetComponents(TArray<UActorComponent*>& OutComponents, bool bIncludeFromChildActors = false) const;
+    /** The components of class T, in the same order; OutComponents keeps its capacity, so an array
+     *  kept by the caller stops allocating once it is large enough. */
     template <typename T>
     void GetComponents(TArray<T*>& OutComponents, bool bIncludeFromChildActors = false) const
     {
         OutComponents.Reset();
-        TArray<UActorComponent*> All;
-        GetComponents(All, bIncludeFromChildActors);
-        for (UActorComponent* Component : All)
+        ForEachComponent(bIncludeFromChildActors,
+                         [&OutComponents](UActorComponent* Component)
+                         {
+                             if (T* Typed = Cast<T>(Component))
+                                 OutComponents.Add(Typed);
+                         });
+    }
+    /** Calls Visit(UActorComponent*) for each component GetComponents returns, in its order, without
+     *  copying them anywhere. Visit must not add or remove this actor's (or its child actors')
+     *  components. */
+    template <typename Fn>
+    void ForEachComponent(bool bIncludeFromChildActors, Fn&& Visit) const
+    {
+        for (UActorComponent* Component : OwnedComponents)
         {
-            if (T* Typed = Cast<T>(Component))
-                OutComponents.Add(Typed);
+            if (IsValid(Component))
+                Visit(Component);
+        }
+        if (!bIncludeFromChildActors)
+            return;
+        for (UActorComponent* Component : OwnedComponents)
+        {
+            const AActor* Child = IsValid(Component) ? ChildActorOf(Component) : nullptr;
+            if (Child)
+                Child->ForEachComponent(true, Visit);
         }
     }
     const TArray<UActorComponent*>& GetOwnedComponents() const { return OwnedComponents; }
@@ -214,6 +235,9 @@ public:
     bool bHidden = false;
     /** True when any primitive was rendered within Tolerance seconds of the world time. */
     bool WasRecentlyRendered(float Tolerance = 0.2f) const;
+    /** Increases with every spawn: actors of one level have increasing numbers in their level's list
+     *  order, which is the order a world's actors are walked in. 0 for an actor not spawned. */
+    uint64 GetSpawnSerial() const { return SpawnSerial; }
 
     // --- World ---
     UWorld* GetWorld() const override;
@@ -226,6 +250,8 @@ protected:
 private:
     friend class UWorld;
     friend class UActorComponent;
+    /** The child actor of a child actor component; null for any other component. */
+    static AActor* ChildActorOf(UActorComponent* Component);
     enum class EBeginPlayState : uint8
     {
         HasNotBegunPlay,
@@ -239,4 +265,5 @@ private:
     ENetRole RemoteRole = ROLE_None;
     EBeginPlayState BeginPlayState = EBeginPlayState::HasNotBegunPlay;
     bool bActorIsBeingDestroyed = false;
+    uint64 SpawnSerial = 0;
 };

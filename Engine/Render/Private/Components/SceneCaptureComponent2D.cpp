@@ -91,7 +91,15 @@ void USceneCaptureComponent2D::OnRegister()
 {
     Super::OnRegister();
     // Every-frame captures and the main views that portals test need a renderer in this world.
-    USceneRenderer::Get(GetWorld());
+    if (USceneRenderer* Renderer = USceneRenderer::Get(GetWorld()))
+        Renderer->AddRegisteredCapture(this);
+}
+
+void USceneCaptureComponent2D::OnUnregister()
+{
+    if (USceneRenderer* Renderer = USceneRenderer::Find(GetWorld()))
+        Renderer->RemoveRegisteredCapture(this);
+    Super::OnUnregister();
 }
 
 void USceneCaptureComponent2D::OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags,

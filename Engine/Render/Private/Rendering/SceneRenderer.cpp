@@ -8,6 +8,7 @@
 #include "GameFramework/GameplayWorldSubsystem.h"
 #include "World.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(USceneRenderer, "/Script/Engine")
@@ -17,35 +18,49 @@ static FRegisterCompiledInInfo GSceneRendererRecord("/Script/Engine", "SceneRend
 
 namespace
 {
-// Calls Visit for every primitive component of the world's actors, in actor then component order.
-template <typename Fn>
-void ForEachPrimitive(const UWorld* World, Fn&& Visit)
-{
-    TArray<UPrimitiveComponent*> Primitives;
-    for (AActor* Actor : World->GetActors())
-    {
-        Actor->GetComponents(Primitives);
-        for (UPrimitiveComponent* Primitive : Primitives)
-            Visit(Actor, Primitive);
-    }
-}
-
 bool IntersectsFrustum(const FConvexVolume& Frustum, const UPrimitiveComponent* Primitive)
 {
     return Frustum.IntersectBox(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
 }
 
-// True when the primitive's bounds lie wholly on the back side of the clip plane.
-bool IsBehindClipPlane(const FVector& Base, const FVector& Normal, const UPrimitiveComponent* Primitive)
+// The clip plane of a capture: cuts away primitives whose bounds lie wholly on its back side.
+struct FClipPlane
 {
-    const FVector Unit = Normal.GetSafeNormal();
-    if (Unit.IsNearlyZero())
-        return false; // a plane without a normal cuts nothing
-    const FPlane Plane(Base, Unit);
-    const FVector& Extent = Primitive->Bounds.BoxExtent;
-    const double PushOut =
-        std::abs(Unit.X * Extent.X) + std::abs(Unit.Y * Extent.Y) + std::abs(Unit.Z * Extent.Z);
-    return Plane.PlaneDot(Primitive->Bounds.Origin) + PushOut < 0.0;
+    FClipPlane(const FVector& Base, const FVector& Normal) : Unit(Normal.GetSafeNormal())
+    {
+        // A plane without a normal cuts nothing.
+        bCuts = !Unit.IsNearlyZero();
+        if (bCuts)
+            Plane = FPlane(Base, Unit);
+    }
+    bool IsBehind(const UPrimitiveComponent* Primitive) const
+    {
+        if (!bCuts)
+            return false;
+        const FVector& Extent = Primitive->Bounds.BoxExtent;
+        const double PushOut =
+            std::abs(Unit.X * Extent.X) + std::abs(Unit.Y * Extent.Y) + std::abs(Unit.Z * Extent.Z);
+        return Plane.PlaneDot(Primitive->Bounds.Origin) + PushOut < 0.0;
+    }
+    FVector Unit;
+    FPlane Plane;
+    bool bCuts = false;
+};
+
+// Fills Out with the live objects a hidden list names, sorted for binary search.
+template <typename T>
+void ResolveSorted(const TArray<TWeakObjectPtr<T>>& List, std::vector<const UObject*>& Out)
+{
+    for (const TWeakObjectPtr<T>& Weak : List)
+    {
+        if (const T* Object = Weak.Get())
+            Out.push_back(Object);
+    }
+}
+
+bool ContainsSorted(const std::vector<const UObject*>& Sorted, const UObject* Object)
+{
+    return std::binary_search(Sorted.begin(), Sorted.end(), Object);
 }
 } // namespace
 
@@ -73,6 +88,45 @@ void USceneRenderer::Deinitialize()
         World->OnRender.Remove(RenderHandle);
     RenderHandle.Reset();
     DeferredCaptures.Empty();
+    for (USceneCaptureComponent2D* Capture : RegisteredCaptures)
+        Capture->RendererSlot = INDEX_NONE;
+    RegisteredCaptures.Empty();
+}
+
+void USceneRenderer::AddRegisteredCapture(USceneCaptureComponent2D* Capture)
+{
+    if (!Capture || Capture->RendererSlot != INDEX_NONE)
+        return;
+    Capture->RendererSlot = RegisteredCaptures.Num();
+    RegisteredCaptures.Add(Capture);
+}
+
+void USceneRenderer::RemoveRegisteredCapture(USceneCaptureComponent2D* Capture)
+{
+    const int32 Slot = Capture ? Capture->RendererSlot : INDEX_NONE;
+    if (Slot == INDEX_NONE || Slot >= RegisteredCaptures.Num() || RegisteredCaptures[Slot] != Capture)
+        return;
+    USceneCaptureComponent2D* Moved = RegisteredCaptures.Last();
+    RegisteredCaptures[Slot] = Moved;
+    Moved->RendererSlot = Slot;
+    RegisteredCaptures.Pop();
+    Capture->RendererSlot = INDEX_NONE;
+}
+
+bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out)
+{
+    // The walk visits the live actors of the world's levels and their valid owned components only.
+    const AActor* Owner = Component->GetOwner();
+    if (!IsValid(Owner) || Owner->IsActorBeingDestroyed())
+        return false;
+    Out.Level = World->GetLevels().Find(Owner->GetLevel());
+    if (Out.Level == INDEX_NONE)
+        return false;
+    Out.Component = Owner->GetOwnedComponents().Find(const_cast<UActorComponent*>(Component));
+    if (Out.Component == INDEX_NONE)
+        return false;
+    Out.Actor = Owner->GetSpawnSerial();
+    return true;
 }
 
 void USceneRenderer::OnWorldRender(UWorld* /*World*/, float /*DeltaSeconds*/)
@@ -105,16 +159,19 @@ void USceneRenderer::RenderFrame()
             Captured.Add(Capture);
     }
 
-    TArray<USceneCaptureComponent2D*> Captures;
-    for (AActor* Actor : World->GetActors())
+    // Every-frame captures run in the order of the world's actors and their components.
+    EveryFrame.clear();
+    for (USceneCaptureComponent2D* Capture : RegisteredCaptures)
     {
-        Actor->GetComponents(Captures);
-        for (USceneCaptureComponent2D* Capture : Captures)
-        {
-            if (Capture->bCaptureEveryFrame && Capture->IsRegistered() && !Captured.Contains(Capture))
-                ExecuteCapture(Capture);
-        }
+        FWalkOrder Order;
+        if (Capture->bCaptureEveryFrame && IsValid(Capture) && Capture->IsRegistered() &&
+            !Captured.Contains(Capture) && FindWalkOrder(World, Capture, Order))
+            EveryFrame.emplace_back(Order, Capture);
     }
+    std::sort(EveryFrame.begin(), EveryFrame.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Order, Capture] : EveryFrame)
+        ExecuteCapture(Capture);
 }
 
 bool USceneRenderer::QueueDeferredCapture(USceneCaptureComponent2D* Capture)
@@ -156,22 +213,37 @@ bool USceneRenderer::ExecuteCapture(USceneCaptureComponent2D* Capture)
     FConvexVolume Frustum;
     GetViewFrustumBounds(Frustum, QM::Render::MakeViewProjectionMatrix(
                                       Record.ViewLocation, Record.ViewRotation, Record.ProjectionMatrix));
-    ForEachPrimitive(
-        World,
-        [&](AActor* Actor, UPrimitiveComponent* Primitive)
-        {
-            if (!IsPrimitiveDrawable(Primitive) || Primitive->bHiddenInSceneCapture)
-                return;
-            if (Capture->HiddenActors.Contains(TWeakObjectPtr<AActor>(Actor)) ||
-                Capture->HiddenComponents.Contains(TWeakObjectPtr<UPrimitiveComponent>(Primitive)))
-                return;
-            if (!IntersectsFrustum(Frustum, Primitive))
-                return;
-            if (Capture->bEnableClipPlane &&
-                IsBehindClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal, Primitive))
-                return;
-            Record.DrawnPrimitives.Add(Primitive);
-        });
+    const FClipPlane ClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal);
+    const bool bClip = Capture->bEnableClipPlane;
+    const bool bHiddenActors = !Capture->HiddenActors.IsEmpty();
+    const bool bHiddenComponents = !Capture->HiddenComponents.IsEmpty();
+    HiddenObjects.clear();
+    ResolveSorted(Capture->HiddenActors, HiddenObjects);
+    ResolveSorted(Capture->HiddenComponents, HiddenObjects);
+    std::sort(HiddenObjects.begin(), HiddenObjects.end());
+
+    Candidates.Reset();
+    World->QueryPrimitivesInPlanes(Frustum.Planes, Candidates);
+    Visible.clear();
+    for (UPrimitiveComponent* Primitive : Candidates)
+    {
+        if (!IntersectsFrustum(Frustum, Primitive) || (bClip && ClipPlane.IsBehind(Primitive)))
+            continue;
+        if (!IsPrimitiveDrawable(Primitive) || Primitive->bHiddenInSceneCapture)
+            continue;
+        FWalkOrder Order;
+        if (!FindWalkOrder(World, Primitive, Order))
+            continue;
+        // An actor and a component never share an address, so one list serves both.
+        if ((bHiddenActors && ContainsSorted(HiddenObjects, Primitive->GetOwner())) ||
+            (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
+            continue;
+        Visible.emplace_back(Order, Primitive);
+    }
+    std::sort(Visible.begin(), Visible.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    Record.DrawnPrimitives.Reserve(int32(Visible.size()));
+    for (const auto& [Order, Primitive] : Visible)
+        Record.DrawnPrimitives.Add(Primitive);
 
     Target->LastCapture = std::move(Record);
     ++Target->CaptureCount;
@@ -186,15 +258,18 @@ void USceneRenderer::RenderView(const FSceneViewInfo& View)
     if (!World)
         return;
     const float Now = float(World->TimeSeconds);
-    ForEachPrimitive(World,
-                     [&](AActor*, UPrimitiveComponent* Primitive)
-                     {
-                         if (IsPrimitiveDrawable(Primitive) && IntersectsFrustum(View.Frustum, Primitive))
-                         {
-                             Primitive->LastRenderTime = Now;
-                             Primitive->LastRenderTimeOnScreen = Now;
-                         }
-                     });
+    Candidates.Reset();
+    World->QueryPrimitivesInPlanes(View.Frustum.Planes, Candidates);
+    for (UPrimitiveComponent* Primitive : Candidates)
+    {
+        FWalkOrder Order;
+        if (IntersectsFrustum(View.Frustum, Primitive) && IsPrimitiveDrawable(Primitive) &&
+            FindWalkOrder(World, Primitive, Order))
+        {
+            Primitive->LastRenderTime = Now;
+            Primitive->LastRenderTimeOnScreen = Now;
+        }
+    }
     ++Stats.ViewsRenderedThisFrame;
     ++Stats.ViewsRenderedTotal;
 }

@@ -64,5 +64,11 @@ public:
 
 protected:
     void OnRegister() override;
+    void OnUnregister() override;
     void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
+
+private:
+    friend class USceneRenderer;
+    /** Place in the renderer's list of registered captures; INDEX_NONE while not in it. */
+    int32 RendererSlot = INDEX_NONE;
 };

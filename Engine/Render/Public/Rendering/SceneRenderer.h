@@ -5,11 +5,17 @@
 //   Renderer->GetStats().CapturesExecutedThisFrame;
 // Each world has its own renderer (a subsystem of the world), so server and client worlds never share
 // queues or statistics. A scene capture component attaches its world's renderer when it registers.
+// Views find the primitives they may see through the world's spatial index, so a view costs what it
+// sees rather than what the world holds; the results are those of walking the world's actors and
+// their components in order.
 
 #include "WorldSubsystem.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Rendering/ConvexVolume.h"
 
+#include <vector>
+
+class UActorComponent;
 class UPrimitiveComponent;
 class USceneCaptureComponent2D;
 
@@ -76,8 +82,40 @@ public:
     /** True when a view of the world draws Primitive at all: registered, visible, not hidden in game. */
     static bool IsPrimitiveDrawable(const UPrimitiveComponent* Primitive);
 
+    /** Called by a capture component as it registers in and unregisters from this renderer's world. */
+    void AddRegisteredCapture(USceneCaptureComponent2D* Capture);
+    void RemoveRegisteredCapture(USceneCaptureComponent2D* Capture);
+
 private:
+    /** Where a walk of the world's actors (levels in order, each level's actors in order, then each
+     *  actor's components in order) meets a component. */
+    struct FWalkOrder
+    {
+        int32 Level = 0;
+        uint64 Actor = 0;
+        int32 Component = 0;
+        friend bool operator<(const FWalkOrder& A, const FWalkOrder& B)
+        {
+            if (A.Level != B.Level)
+                return A.Level < B.Level;
+            if (A.Actor != B.Actor)
+                return A.Actor < B.Actor;
+            return A.Component < B.Component;
+        }
+    };
+    /** False when the walk never meets Component: no live owner in one of the world's levels, or not
+     *  among its owner's components. */
+    static bool FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out);
+
     void OnWorldRender(UWorld* World, float DeltaSeconds);
+
+    /** Capture components registered in this world, in no order (each knows its slot). */
+    TArray<USceneCaptureComponent2D*> RegisteredCaptures;
+    // Scratch storage reused from view to view, so that a view allocates nothing once warmed up.
+    TArray<UPrimitiveComponent*> Candidates;
+    std::vector<std::pair<FWalkOrder, UPrimitiveComponent*>> Visible;
+    std::vector<std::pair<FWalkOrder, USceneCaptureComponent2D*>> EveryFrame;
+    std::vector<const UObject*> HiddenObjects;
 
     TArray<TWeakObjectPtr<USceneCaptureComponent2D>> DeferredCaptures;
     TArray<FSceneViewInfo> LastViews;
