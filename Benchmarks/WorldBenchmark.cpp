@@ -14,6 +14,7 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
+#include "Level.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalActorComponent.h"
 #include "QM_PortalCameraManagerComponent.h"
@@ -111,6 +112,12 @@ const TArray<FPrimitiveShape>& PortalShapes()
 
 ULevel* NoLevel = nullptr;
 
+// Where a location given in a level's own coordinates lies in the world (levels sit at an offset).
+FVector InLevel(const ULevel* Level, const FVector& Local)
+{
+    return Level ? Level->LevelTransform.TransformPosition(Local) : Local;
+}
+
 // A plain actor with a portal's primitives, where the portal world has a portal.
 AActor* PlaceStandIn(UWorld* World, const FVector& At, double Yaw, bool bFaced, ULevel* Level = NoLevel)
 {
@@ -130,7 +137,7 @@ AActor* PlaceStandIn(UWorld* World, const FVector& At, double Yaw, bool bFaced, 
         Primitive->SetVisibility(Shape.bVisibleUntilFaced || bFaced, false);
         Actor->FinishAddComponent(Primitive, false, Shape.Relative);
     }
-    Actor->SetActorLocationAndRotation(At, FRotator(0.0, Yaw, 0.0));
+    Actor->SetActorLocationAndRotation(InLevel(Level, At), FRotator(0.0, Yaw, 0.0));
     return Actor;
 }
 
@@ -165,7 +172,8 @@ void PlaceScenery(UWorld* World, ULevel* Level, int32 Index)
     Mesh->SetStaticMesh(
         LoadObject<UStaticMesh>(nullptr, "/Quillmere/Portals/Mesh/PortalElipseWay.PortalElipseWay"));
     Mesh->SetCollisionProfileName(FName("BlockAll"), false);
-    Actor->SetActorLocation(FVector(-300.0 - 300.0 * (Index % 6), -750.0 + 300.0 * (Index / 6), 50.0));
+    Actor->SetActorLocation(
+        InLevel(Level, FVector(-300.0 - 300.0 * (Index % 6), -750.0 + 300.0 * (Index / 6), 50.0)));
 }
 
 void RegisterLevels()
@@ -219,6 +227,7 @@ struct FBenchWorld
     bool bPortals = false;
     AQM_PortalActor* Faced[2] = {nullptr, nullptr};
     TArray<AQM_PortalActor*> Idle;
+    APlayerController* Controller = nullptr;
     double FrameSeconds = 0.0;
     int64 Frames = 0;
 
@@ -281,7 +290,7 @@ struct FBenchWorld
         // Every world draws its main view; the portal world's capture components would make the
         // renderer on their own, the plain world asks for it.
         USceneRenderer::Get(World);
-        APlayerController* Controller = UGameplayStatics::CreatePlayer(World, 0, true);
+        Controller = UGameplayStatics::CreatePlayer(World, 0, true);
         if (bPortals)
             UGameplayStatics::GetPlayerCameraManager(World, 0)->AddComponentByClass(
                 UQM_PortalCameraManagerComponent::StaticClass(), false, FTransform::Identity, false);
@@ -381,7 +390,12 @@ struct FBenchWorld
     {
         const auto Start = std::chrono::steady_clock::now();
         for (int32 I = 0; I < FramesPerBlock; ++I)
+        {
+            // The player looks about a little, as players do: the camera moves every frame, and the
+            // faced portals' captures follow it.
+            Controller->SetControlRotation(FRotator(0.0, (I % 2) ? 0.5 : -0.5, 0.0));
             World->Tick(Frame);
+        }
         FrameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         Frames += FramesPerBlock;
     }
