@@ -100,12 +100,15 @@ TEST_F(RenderWalkOrderTest, ViewsAndCapturesDrawWhatAWalkOfEveryActorFindsInItsO
             // Mostly small, some larger than a block of the index, a few enormous.
             const double Size = I % 37 == 0 ? 50000.0 : (I % 11 == 0 ? 3000.0 : Uniform(5, 200));
             Box->SetBoxExtent(FVector(Size, Uniform(5, 200), Uniform(5, 200)));
+            Box->SetHiddenInGame(false); // shapes are hidden in game unless asked to show
         }
         Actor->SetActorLocationAndRotation(RandomPlace(), FRotator(0, Uniform(0, 360), 0));
         Actors.Add(Actor);
     }
     AActor* FarAway = World->SpawnActor<AActor>();
-    FarAway->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false);
+    Cast<UPrimitiveComponent>(
+        FarAway->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false))
+        ->SetHiddenInGame(false);
     FarAway->SetActorLocation(FVector(1.0e9, 0, 0)); // beyond the index's last block: still found
 
     UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 320, 180);
@@ -187,8 +190,9 @@ TEST_F(RenderWalkOrderTest, ViewsAndCapturesDrawWhatAWalkOfEveryActorFindsInItsO
                 break;
             case 7:
                 // Joins an early actor: walked with that actor's components, not last.
-                Actor->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform(FVector(0, 0, 80)),
-                                           false);
+                Cast<UPrimitiveComponent>(Actor->AddComponentByClass(UBoxComponent::StaticClass(), false,
+                                                                     FTransform(FVector(0, 0, 80)), false))
+                    ->SetHiddenInGame(false);
                 break;
             case 8:
                 // Left out of the actor's components while it stays registered: the walk no longer meets it.
