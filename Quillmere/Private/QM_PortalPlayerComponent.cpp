@@ -105,12 +105,36 @@ void UQM_PortalPlayerComponent::BeginPlay()
     MovementComponent = Character->FindComponentByClass<UCharacterMovementComponent>();
     CapsuleComponent = Character->FindComponentByClass<UCapsuleComponent>();
 
+    // A character that the player possesses later (a respawned one: its components begin play before the
+    // possession) takes up the player's controller and camera component then.
+    ControllerChangedHandle =
+        Character->ControllerChanged.AddUObject(this, &UQM_PortalPlayerComponent::OnControllerChanged);
+    BindToLocalPlayer();
+}
+
+void UQM_PortalPlayerComponent::OnControllerChanged(APawn* /*Pawn*/, AController* /*OldController*/,
+                                                    AController* NewController)
+{
+    if (NewController && IsPortalLogicNetMode(this) &&
+        (OwnerController.Get() != NewController || !IsValid(PortalCameraComponent)))
+        BindToLocalPlayer();
+}
+
+void UQM_PortalPlayerComponent::BindToLocalPlayer()
+{
     // Only the local player's character has a controller reference and the camera component.
-    if (Character != UGameplayStatics::GetPlayerCharacter(this, 0))
+    ACharacter* Character = OwnerCharacter;
+    if (!IsValid(Character) || Character != UGameplayStatics::GetPlayerCharacter(this, 0))
         return;
-    OwnerController = Character->GetController();
-    if (IsValid(OwnerController))
-        OwnerController->AddTickPrerequisiteComponent(this);
+    AController* Controller = Character->GetController();
+    if (OwnerController.Get() != Controller)
+    {
+        if (OwnerController)
+            OwnerController->RemoveTickPrerequisiteComponent(this);
+        OwnerController = Controller;
+        if (IsValid(OwnerController))
+            OwnerController->AddTickPrerequisiteComponent(this);
+    }
     APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0);
     if (!IsValid(CameraManager))
         return;
@@ -143,6 +167,9 @@ void UQM_PortalPlayerComponent::EndPlay(EEndPlayReason::Type EndPlayReason)
                 Mesh->TransformUpdated.Remove(TransformUpdatedHandle);
             TransformUpdatedHandle.Reset();
         }
+        if (ControllerChangedHandle.IsValid() && OwnerCharacter)
+            OwnerCharacter->ControllerChanged.Remove(ControllerChangedHandle);
+        ControllerChangedHandle.Reset();
         if (APlayerCameraManager* CameraManager = UGameplayStatics::GetPlayerCameraManager(this, 0))
             CameraManager->RemoveTickPrerequisiteComponent(this);
         // Also without a camera manager: the controller must not keep waiting for a component that left.
@@ -239,7 +266,12 @@ void UQM_PortalPlayerComponent::ReturnToReady()
 
 void UQM_PortalPlayerComponent::ReleaseFromBrokenPair()
 {
-    // Without the pair a separated camera can no longer be placed: it goes back to the character now.
+    Release();
+}
+
+void UQM_PortalPlayerComponent::Release()
+{
+    // A separated camera that nothing will place any more goes back to the character now.
     if (IsValid(PortalCameraComponent) && PortalCameraComponent->bSeparated)
         PortalCameraComponent->SetSeparated(false);
     if (IsOverlappingPortal())
@@ -248,10 +280,37 @@ void UQM_PortalPlayerComponent::ReleaseFromBrokenPair()
     ReturnToReady();
 }
 
+bool UQM_PortalPlayerComponent::IsBeyondTrackedPair() const
+{
+    const AQM_PortalActor* Tracked = TrackedPortal.Get();
+    const AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
+    if (!Target || !IsValid(PortalCameraComponent))
+        return false;
+    const FVector Character = CharacterLocation();
+    const FVector Camera = PortalCameraComponent->GetCameraLocation();
+    for (const AQM_PortalActor* Portal : {Tracked, Target})
+    {
+        const double Reach = double(Portal->MaxCaptureUpdateDistance);
+        if (FVector::Dist(Portal->GetActorLocation(), Character) < Reach ||
+            FVector::Dist(Portal->GetActorLocation(), Camera) < Reach)
+            return false;
+    }
+    return true;
+}
+
 void UQM_PortalPlayerComponent::CheckLeavePortal()
 {
     if (!IsPortalLogicNetMode(this))
         return;
+    // Character and camera beyond the capture distance of both portals: the pair has nothing more to do
+    // with the player, whatever the sides say (a camera carried far off while separated, a box left
+    // from behind). Held on to, the player could use no other portal again.
+    if (IsBeyondTrackedPair() &&
+        !(IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy))
+    {
+        Release();
+        return;
+    }
     if (!IsNearTrackedPortal())
     {
         EnterPortal(false, nullptr);

@@ -9,6 +9,7 @@
 
 class ACharacter;
 class AController;
+class APawn;
 class UCapsuleComponent;
 class UCharacterMovementComponent;
 class UQM_PortalCameraManagerComponent;
@@ -63,10 +64,24 @@ protected:
     virtual void ReleaseFromBrokenPair() override;
 
 private:
+    /** On player character 0: the controller reference and the camera component of player camera manager 0
+     *  (found or added, then taken over), with the tick order camera component, this, controller and
+     *  camera manager. Nothing for other characters. */
+    void BindToLocalPlayer();
+    /** A possession makes this character the local player's: it takes up the player's bindings. */
+    void OnControllerChanged(APawn* Pawn, AController* OldController, AController* NewController);
+    /** Joins a separated camera at once; once capsule and camera sphere overlap no portal, ends tracking
+     *  and goes back to ready as a leave does. */
+    void Release();
+    /** True when character and camera are both at or beyond the capture distance of the tracked portal
+     *  and of its target; false without the pair or the camera component. */
+    bool IsBeyondTrackedPair() const;
     /** The player's part of a leave: the camera component idle on the tracked side, and on a client the
      *  server's movement checks and in-portal flag restored. */
     void ReturnToReady();
     /** The camera side and the character side are the same. */
     bool DoSidesAgree() const;
     FVector CharacterLocation() const;
+
+    FDelegateHandle ControllerChangedHandle;
 };

@@ -422,3 +422,74 @@ TEST(PlayerComponentTest, AWalkingPlayerCrossesAndIsReleasedAtFramesOfUpToOneSec
         ExpectReady(P);
     }
 }
+
+TEST(PlayerComponentTest,
+     ACharacterWhoseComponentsBeginPlayBeforeItsPossessionGetsThePlayersBindingsOnPossession)
+{
+    FPlayerWorld P;
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+    ASSERT_TRUE(P.Camera->bSeparated);
+
+    // A respawn as a game mode makes it: the old pawn goes, the new one is spawned, and its network
+    // component adds the player component in its BeginPlay, before the controller possesses it.
+    AQM_TestPlayerCharacter* Old = P.Character;
+    P.PC->UnPossess();
+    Old->Destroy();
+    auto* Next = P.W.World->SpawnActor<AQM_TestPlayerCharacter>(FVector(500, 0, 100), FRotator(0, 0, 0));
+    Next->AddComponentByClass(UQM_PortalNetPlayerComponent::StaticClass(), false, FTransform::Identity,
+                              false);
+    auto* Taker = Next->FindComponentByClass<UQM_PortalPlayerComponent>();
+    ASSERT_NE(Taker, nullptr);
+    EXPECT_EQ(Taker->PortalCameraComponent, nullptr) << "not the player's character yet";
+    P.PC->Possess(Next);
+    P.PC->SetControlRotation(FRotator(0, 0, 0));
+    EXPECT_EQ(Taker->OwnerController, P.PC);
+    EXPECT_EQ(Taker->PortalCameraComponent, P.Camera);
+    EXPECT_EQ(P.Camera->PlayerComponent.Get(), Taker);
+    EXPECT_FALSE(P.Camera->bSeparated) << "starts joined";
+    P.Player = Taker;
+    P.Character = Next;
+
+    // It walks through the pair and leaves it as any player does.
+    ASSERT_TRUE(P.WalkUntil([&] { return Taker->AtTargetPortal; }));
+    EXPECT_TRUE(P.Camera->IsComponentTickEnabled());
+    EXPECT_TRUE(P.Camera->bSeparated);
+    ASSERT_TRUE(P.WalkUntil([&] { return Taker->TrackedPortal.IsNull(); }));
+    ExpectReady(P);
+}
+
+TEST(PlayerComponentTest, APlayerBeyondTheCaptureDistanceOfBothPortalsIsReleasedWhateverTheSides)
+{
+    // Tracking A, left behind it without a crossing, walking on away from it (the camera 300 units
+    // behind the character): held while the camera is within A's capture distance.
+    for (const auto& [X, bReleased] : {std::pair{2700.0, false}, std::pair{2900.0, true}})
+    {
+        SCOPED_TRACE(X);
+        FPlayerWorld P;
+        P.Player->TrackedPortal = TSoftObjectPtr<AQM_PortalActor>(P.A);
+        P.Player->SetComponentTickEnabled(true);
+        P.Camera->SetComponentTickEnabled(true);
+        P.Place(FVector(X, 0, 100), 0.0);
+        P.Walk(1);
+        EXPECT_EQ(P.Player->TrackedPortal.IsNull(), bReleased);
+        if (bReleased)
+            ExpectReady(P);
+    }
+    {
+        SCOPED_TRACE("the camera carried off while separated");
+        FPlayerWorld P;
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+        ASSERT_TRUE(P.Camera->bSeparated);
+        P.Place(FVector(3000, 9000, 100), 90.0);
+        P.Walk(1);
+        ExpectReady(P);
+    }
+    {
+        SCOPED_TRACE("within the capture distance of the target: held");
+        FPlayerWorld P;
+        ASSERT_TRUE(P.WalkUntil([&] { return P.Player->AtTargetPortal; }));
+        P.Place(FVector(0, 5000 - 1400, 100), 90.0);
+        P.Walk(1);
+        EXPECT_FALSE(P.Player->TrackedPortal.IsNull());
+    }
+}

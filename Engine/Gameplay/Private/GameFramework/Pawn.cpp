@@ -136,6 +136,7 @@ void GetInputFollowingTicks(APawn* Pawn, TArray<UActorComponent*>& OutComponents
 
 void APawn::PossessedBy(AController* NewController)
 {
+    AController* Previous = GetController();
     Controller = NewController;
     SetOwner(NewController);
     TArray<UActorComponent*> Followers;
@@ -144,6 +145,8 @@ void APawn::PossessedBy(AController* NewController)
         AddTickPrerequisiteActor(NewController);
     for (UActorComponent* Component : Followers)
         Component->AddTickPrerequisiteActor(NewController);
+    if (Previous != NewController)
+        ControllerChanged.Broadcast(this, Previous, NewController);
 }
 
 void APawn::UnPossessed()
@@ -161,6 +164,8 @@ void APawn::UnPossessed()
     if (GetOwner() == Old)
         SetOwner(nullptr);
     ControlInputVector = FVector::ZeroVector;
+    if (Old)
+        ControllerChanged.Broadcast(this, Old, nullptr);
 }
 
 void APawn::EndPlay(EEndPlayReason::Type EndPlayReason)

@@ -8,7 +8,11 @@
 #include "Actor.h"
 
 class AController;
+class APawn;
 class UPawnMovementComponent;
+
+/** The pawn, the controller before and the controller now. */
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FPawnControllerChanged, APawn*, AController*, AController*);
 
 class APawn : public AActor
 {
@@ -65,6 +69,10 @@ public:
     virtual void PossessedBy(AController* NewController);
     /** Called by AController::UnPossess; clears Controller and undoes PossessedBy. */
     virtual void UnPossessed();
+
+    /** Broadcast once the pawn's controller has changed (PossessedBy, UnPossessed), so that the pawn's
+     *  components can take up or drop what belongs to a player. */
+    FPawnControllerChanged ControllerChanged;
 
     void EndPlay(EEndPlayReason::Type EndPlayReason) override;
 
