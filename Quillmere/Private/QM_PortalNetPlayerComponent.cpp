@@ -256,6 +256,10 @@ void UQM_PortalNetPlayerComponent::M_ActivatePortal_Implementation(FVector Locat
     AActor* Owner = GetOwner();
     if (!Owner)
         return;
+    // The owning client made this crossing itself and has walked on since, perhaps through another
+    // portal: its echo would pull the character back and overwrite the side it now stands on.
+    if (GetNetMode() == NM_Client && IsLocallyDriven(Owner))
+        return;
     Owner->SetActorLocationAndRotation(Location, Rotation, false, nullptr, ETeleportType::ResetPhysics);
     if (GetNetMode() != NM_Client)
         return;

@@ -240,7 +240,7 @@ TEST(NetPlayerComponentTest, ServerRestoresTheSettingsSavedAtTheFirstReportWhenN
     EXPECT_EQ(Character->NetCullDistanceSquared, Own);
 }
 
-TEST(NetPlayerComponentTest, ActivatePortalMovesTheCharacterEverywhereAndSetsTheTravellerOnClientsOnly)
+TEST(NetPlayerComponentTest, ActivatePortalMovesTheCharacterOnTheServerAndOtherClientsAndSetsTheirTravellers)
 {
     FNetPortalOptions Options;
     Options.bCharacterHasPlayerComponent = true; // so the server's character has a traveller too
@@ -259,16 +259,15 @@ TEST(NetPlayerComponentTest, ActivatePortalMovesTheCharacterEverywhereAndSetsThe
     G.Tick();
 
     EXPECT_THAT(ServerTeleports, ::testing::Contains(ETeleportType::ResetPhysics));
-    for (ACharacter* Character : {OnServer, G.OwnCharacter(0), G.CopyOn(1, OnServer)})
+    // The owning client has crossed already, so the echo of its own crossing leaves it alone.
+    EXPECT_FALSE(NearlyEqual(G.OwnCharacter(0)->GetActorLocation(), Location));
+    EXPECT_FALSE(G.OwnCharacter(0)->FindComponentByClass<UQM_PortalActorComponent>()->AtTargetPortal);
+    for (ACharacter* Character : {OnServer, G.CopyOn(1, OnServer)})
     {
         SCOPED_TRACE(*G.Game.GetMachineName(Character->GetWorld()));
         EXPECT_TRUE(NearlyEqual(Character->GetActorLocation(), Location));
         const bool bClient = Character->GetWorld() != G.Server();
-        // The owning client's character turns to its control rotation in its own movement tick.
-        if (Character != G.OwnCharacter(0))
-            EXPECT_TRUE(NearlyEqual(Character->GetActorRotation(), Rotation));
-        else
-            EXPECT_NEAR(Character->GetActorRotation().Yaw, 0.0, 1e-9) << "(control rotation)";
+        EXPECT_TRUE(NearlyEqual(Character->GetActorRotation(), Rotation));
         auto* Traveller = Character->FindComponentByClass<UQM_PortalActorComponent>();
         ASSERT_NE(Traveller, nullptr);
         EXPECT_EQ(Traveller->AtTargetPortal, bClient);
