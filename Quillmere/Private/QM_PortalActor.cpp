@@ -323,12 +323,11 @@ void AQM_PortalActor::ComputePortalViewTransform(USceneComponent* ViewComponent)
     const AQM_PortalActor* Target = TargetPortal.Get();
     if (!ViewComponent || !Target || !SceneCaptureComponent)
         return;
-    const FTransform Source = GetRootTransform(this);
-    const FTransform Destination = GetRootTransform(Target);
-    const FRotator Rotation =
-        QM::PortalMath::CarryRotation(Source, Destination, ViewComponent->GetComponentQuat());
+    // A copy: both carries use the two transforms as they were before the capture moved, whatever
+    // its move sets off.
+    const FQM_PortalCarryCache Carry = QM::PortalMath::PairCarry(*this, *Target);
+    const FRotator Rotation = QM::PortalMath::CarryRotation(Carry, ViewComponent->GetComponentQuat());
     SceneCaptureComponent->SetWorldRotation(Rotation, false, nullptr, ETeleportType::None);
-    const FVector Location =
-        QM::PortalMath::CarryLocation(Source, Destination, ViewComponent->GetComponentLocation());
+    const FVector Location = QM::PortalMath::CarryLocation(Carry, ViewComponent->GetComponentLocation());
     SceneCaptureComponent->SetWorldLocation(Location, false, nullptr, ETeleportType::None);
 }

@@ -307,7 +307,7 @@ FVector UQM_PortalActorComponent::TransformLocationThroughPortal(AQM_PortalActor
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FVector::ZeroVector;
-    return QM::PortalMath::CarryLocation(GetRootTransform(Portal), GetRootTransform(Target), Location);
+    return QM::PortalMath::CarryLocation(QM::PortalMath::PairCarry(*Portal, *Target), Location);
 }
 
 FRotator UQM_PortalActorComponent::TransformRotationThroughPortal(AQM_PortalActor* Portal,
@@ -316,8 +316,7 @@ FRotator UQM_PortalActorComponent::TransformRotationThroughPortal(AQM_PortalActo
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FRotator::ZeroRotator;
-    return QM::PortalMath::CarryRotation(GetRootTransform(Portal), GetRootTransform(Target),
-                                         Rotation.Quaternion());
+    return QM::PortalMath::CarryRotation(QM::PortalMath::PairCarry(*Portal, *Target), Rotation.Quaternion());
 }
 
 FVector UQM_PortalActorComponent::TransformVectorThroughPortal(AQM_PortalActor* Portal, const FVector& Vector)
@@ -325,7 +324,7 @@ FVector UQM_PortalActorComponent::TransformVectorThroughPortal(AQM_PortalActor* 
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FVector::ZeroVector;
-    return QM::PortalMath::CarryVector(GetRootTransform(Portal), GetRootTransform(Target), Vector);
+    return QM::PortalMath::CarryVector(QM::PortalMath::PairCarry(*Portal, *Target), Vector);
 }
 
 FVector UQM_PortalActorComponent::TransformVelocity(bool IsAtTargetPortal, const FVector& InVelocity)

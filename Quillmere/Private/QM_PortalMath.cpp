@@ -1,5 +1,10 @@
 #include "QM_PortalMath.h"
 
+#include "Components/SceneComponent.h"
+#include "QM_PortalActor.h"
+
+#include <cstring>
+
 namespace QM::PortalMath
 {
 namespace
@@ -35,6 +40,27 @@ double SafeReciprocal(double Scale)
 {
     return FMath::Abs(Scale) <= UE_SMALL_NUMBER ? 0.0 : 1.0 / Scale;
 }
+
+// Bit-for-bit equality, so that a cache made from A serves B only where every result would be the
+// same: no zero of either sign, no NaN, counts as equal to anything but itself.
+bool SameBits(const FTransform& A, const FTransform& B)
+{
+    static_assert(sizeof(FTransform) == 10 * sizeof(uint64), "FTransform holds ten doubles, no padding");
+    uint64 WordsOfA[10];
+    uint64 WordsOfB[10];
+    std::memcpy(WordsOfA, &A, sizeof(WordsOfA));
+    std::memcpy(WordsOfB, &B, sizeof(WordsOfB));
+    uint64 Difference = 0;
+    for (int32 Index = 0; Index < 10; ++Index)
+        Difference |= WordsOfA[Index] ^ WordsOfB[Index];
+    return Difference == 0;
+}
+
+const FTransform& RootTransformOf(const AActor& Actor)
+{
+    const USceneComponent* Root = Actor.GetRootComponent();
+    return Root ? Root->GetComponentTransform() : FTransform::Identity;
+}
 } // namespace
 
 FQuat UprightFrame(const FVector& Right)
@@ -69,29 +95,47 @@ FTransform HalfTurnedSource(const FTransform& Source)
     return FlipAxis(FlipAxis(Upright, EAxis::X), EAxis::Y);
 }
 
-FVector CarryLocation(const FTransform& Source, const FTransform& Target, const FVector& Location)
+const FQM_PortalCarryCache& UpdateCarry(FQM_PortalCarryCache& Cache, const FTransform& Source,
+                                        const FTransform& Target)
 {
+    if (Cache.bBuilt && SameBits(Cache.Source, Source) && SameBits(Cache.Target, Target))
+        return Cache;
     const FTransform Turned = HalfTurnedSource(Source);
-    const FVector Local = Turned.GetRotation().UnrotateVector(Location - Turned.GetLocation());
     const FVector Scale = Turned.GetScale3D();
-    const FVector Unscaled(Local.X * SafeReciprocal(Scale.X), Local.Y * SafeReciprocal(Scale.Y),
-                           Local.Z * SafeReciprocal(Scale.Z));
-    return Target.GetLocation() + UprightFrame(RightOf(Target)).RotateVector(Unscaled);
+    Cache.Source = Source;
+    Cache.Target = Target;
+    Cache.TurnedRotation = Turned.GetRotation();
+    Cache.TurnedLocation = Turned.GetLocation();
+    Cache.InverseScale = FVector(SafeReciprocal(Scale.X), SafeReciprocal(Scale.Y), SafeReciprocal(Scale.Z));
+    Cache.TargetLocation = Target.GetLocation();
+    Cache.TargetFrame = UprightFrame(RightOf(Target));
+    Cache.Turn = Cache.TargetFrame * Cache.TurnedRotation.Inverse();
+    Cache.bBuilt = true;
+    return Cache;
 }
 
-FQuat CarryTurn(const FTransform& Source, const FTransform& Target)
+const FQM_PortalCarryCache& PairCarry(const AQM_PortalActor& Source, const AQM_PortalActor& Target)
 {
-    return UprightFrame(RightOf(Target)) * HalfTurnedSource(Source).GetRotation().Inverse();
+    return UpdateCarry(Source.CarryCache, RootTransformOf(Source), RootTransformOf(Target));
 }
 
-FRotator CarryRotation(const FTransform& Source, const FTransform& Target, const FQuat& Rotation)
+FVector CarryLocation(const FQM_PortalCarryCache& Carry, const FVector& Location)
 {
-    return (CarryTurn(Source, Target) * Rotation).Rotator();
+    const FVector Local = Carry.TurnedRotation.UnrotateVector(Location - Carry.TurnedLocation);
+    const FVector Unscaled(Local.X * Carry.InverseScale.X, Local.Y * Carry.InverseScale.Y,
+                           Local.Z * Carry.InverseScale.Z);
+    return Carry.TargetLocation + Carry.TargetFrame.RotateVector(Unscaled);
 }
 
-FVector CarryVector(const FTransform& Source, const FTransform& Target, const FVector& Vector)
+FRotator CarryRotation(const FQM_PortalCarryCache& Carry, const FQuat& Rotation)
+{
+    return (Carry.Turn * Rotation).Rotator();
+}
+
+FVector CarryVector(const FQM_PortalCarryCache& Carry, const FVector& Vector)
 {
     const FVector Direction = Vector.GetSafeNormal(UE_SMALL_NUMBER);
-    return CarryTurn(Source, Target).RotateVector(Direction) * Vector.Size();
+    return Carry.Turn.RotateVector(Direction) * Vector.Size();
 }
+
 } // namespace QM::PortalMath

@@ -20,6 +20,22 @@ class UTextureRenderTarget2D;
 class UWorldPartitionStreamingSourceComponent;
 struct FHitResult;
 
+/** What carrying a value from a portal to its target needs that depends only on the two portals'
+ *  transforms. Made from the transforms it keeps, and made again whenever either portal's transform
+ *  differs from them in any bit, so that a moved or rescaled portal takes effect at the next carry. */
+struct FQM_PortalCarryCache
+{
+    FTransform Source;
+    FTransform Target;
+    FQuat TurnedRotation = FQuat::Identity; // the half-turned source frame
+    FVector TurnedLocation = FVector::ZeroVector;
+    FVector InverseScale = FVector::ZeroVector; // 0 where a source scale component is too small to divide by
+    FVector TargetLocation = FVector::ZeroVector;
+    FQuat TargetFrame = FQuat::Identity; // the target's upright frame
+    FQuat Turn = FQuat::Identity;        // TargetFrame times the inverse of TurnedRotation
+    bool bBuilt = false;
+};
+
 class AQM_PortalActor : public AActor
 {
     DECLARE_CLASS(AQM_PortalActor, AActor)
@@ -77,6 +93,8 @@ public:
     TObjectPtr<UBoxComponent> EntranceBoxComponent;
     EQM_LightChannels PortalChannel = EQM_LightChannels::Channel0;
     TObjectPtr<UWorldPartitionStreamingSourceComponent> StreamingSourceComponent;
+    /** The carry from this portal to its target, kept by the carries that start here. */
+    mutable FQM_PortalCarryCache CarryCache;
 
     /** Begin-overlap handler of the entrance box, bound by name. */
     void OnEntranceBeginOverlap(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor,

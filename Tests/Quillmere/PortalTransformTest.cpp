@@ -3,6 +3,8 @@
 #include "PortalWorld.h"
 #include "QM_PortalActorComponent.h"
 
+#include <functional>
+
 namespace
 {
 const FVector BAt(1000.0, 0.0, 0.0);
@@ -180,4 +182,46 @@ TEST_F(PortalTransformTest, ViewTransformPutsTheCaptureAtTheCamerasImage)
         << Capture->GetComponentLocation().ToString();
     EXPECT_TRUE(NearlyEqual(Capture->GetComponentRotation(), FRotator(10, 90, 0)))
         << Capture->GetComponentRotation().ToString();
+}
+
+TEST_F(PortalTransformTest, CarriesFollowAPortalThatMovesTurnsRescalesOrIsRetargeted)
+{
+    Place({}, {});
+    AQM_PortalActor* C = W.Portal(FVector(0, 5000, 0), 0);
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        FVector In;
+        FVector Out;
+    };
+    const FStep Steps[] = {
+        {"as placed", [] {}, {100, 0, 0}, {900, 0, 0}},
+        {"B moved", [&] { B->SetActorLocation(FVector(2000, 0, 0)); }, {100, 0, 0}, {1900, 0, 0}},
+        {"B turned", [&] { B->SetActorRotation(FRotator(0, 90, 0)); }, {100, 0, 0}, {2000, -100, 0}},
+        {"A rescaled", [&] { A->SetActorScale3D(FVector(2, 2, 2)); }, {200, 0, 0}, {2000, -100, 0}},
+        {"A moved", [&] { A->SetActorLocation(FVector(0, 0, 100)); }, {200, 0, 100}, {2000, -100, 0}},
+        {"A retargeted",
+         [&] { A->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(C); },
+         {200, 0, 100},
+         {-100, 5000, 0}},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        const FVector Out = Carrier->TransformLocationThroughPortal(A, Step.In);
+        EXPECT_TRUE(NearlyEqual(Out, Step.Out)) << Step.Name << ": " << Out.ToString();
+    }
+
+    // Rotations and vectors see the turn of B at the next call too.
+    A->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(B);
+    EXPECT_TRUE(
+        NearlyEqual(Carrier->TransformRotationThroughPortal(A, FRotator(20, 180, 0)), FRotator(20, 90, 0)));
+    EXPECT_TRUE(
+        NearlyEqual(Carrier->TransformVectorThroughPortal(A, FVector(-300, 0, 50)), FVector(0, 300, 50)));
+    B->SetActorRotation(FRotator(0, 0, 0));
+    EXPECT_TRUE(
+        NearlyEqual(Carrier->TransformRotationThroughPortal(A, FRotator(20, 180, 0)), FRotator(20, 0, 0)));
+    EXPECT_TRUE(
+        NearlyEqual(Carrier->TransformVectorThroughPortal(A, FVector(-300, 0, 50)), FVector(300, 0, 50)));
 }
