@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int32 PortalCount = 1000;
 constexpr float Frame = 1.0f / 60.0f;
 
 // 499 pairs on a grid far from the player, and one pair whose first portal stands 250 units in front
@@ -25,7 +24,7 @@ struct FPortalBenchWorld
     TArray<AQM_PortalActor*> Idle;
     AQM_PortalActor* Faced = nullptr;
 
-    FPortalBenchWorld()
+    explicit FPortalBenchWorld(int32 PortalCount = 1000)
     {
         const double Eye = 500.0; // the character stands well below every entrance box
         Faced = World->SpawnActor<AQM_PortalActor>(FVector(250.0, 0.0, Eye), FRotator(0.0, 180.0, 0.0));
@@ -74,7 +73,7 @@ void ReportPerPortal(benchmark::State& State, int64 PortalsPerIteration)
 // One frame's ticks of every portal that the viewer does not face.
 static void BM_PortalTickNotFaced(benchmark::State& State)
 {
-    FPortalBenchWorld W;
+    FPortalBenchWorld W(int32(State.range(0)));
     for (AQM_PortalActor* Portal : W.Idle)
         if (!Portal->bRenderingInitialised || Portal->StartCapture)
             State.SkipWithError("an idle portal is not set up, or is faced");
@@ -82,9 +81,9 @@ static void BM_PortalTickNotFaced(benchmark::State& State)
         for (AQM_PortalActor* Portal : W.Idle)
             Portal->Tick(Frame);
     ReportPerPortal(State, W.Idle.Num());
-    State.counters["portals_in_world"] = double(PortalCount);
+    State.counters["portals_in_world"] = double(State.range(0));
 }
-BENCHMARK(BM_PortalTickNotFaced);
+BENCHMARK(BM_PortalTickNotFaced)->Arg(1000)->Arg(100);
 
 // The tick of the faced portal: facing test, clip plane, projection copy and the deferred capture request.
 static void BM_PortalTickFacedRequestsCapture(benchmark::State& State)

@@ -55,6 +55,26 @@ UMaterialInstanceDynamic* MakeDynamicMaterial(UStaticMeshComponent* Mesh, UWorld
     return Made;
 }
 
+// GetWorld without the walk up the outer chain for the usual portal, placed directly in a level.
+UWorld* WorldOfPortal(const AActor* Portal)
+{
+    const UObject* Outer = Portal->GetOuter();
+    if (Outer && Outer->GetClass() == ULevel::StaticClass())
+        return static_cast<const ULevel*>(Outer)->OwningWorld;
+    return Portal->GetWorld();
+}
+
+// The hub's frame for a portal of World; none without a hub.
+FQM_PortalFrame* PortalFrameOf(AQM_PortalHub* Hub, UWorld* World)
+{
+    return Hub ? Hub->GetPortalFrame(World) : nullptr;
+}
+
+ACharacter* PlayerCharacter0(FQM_PortalFrame* Frame, const AActor* Portal)
+{
+    return Frame ? Frame->GetPlayerCharacter() : UGameplayStatics::GetPlayerCharacter(Portal, 0);
+}
+
 // Capture interval by distance band; below 300 units a capture may follow on every tick.
 float CaptureInterval(float Distance)
 {
@@ -73,27 +93,32 @@ float CaptureInterval(float Distance)
 void AQM_PortalActor::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    if (!IsPortalLogicNetMode(this))
+    UWorld* World = WorldOfPortal(this);
+    // What is the same for every portal in this frame comes from the hub's frame; without a hub of
+    // this world, from the engine.
+    FQM_PortalFrame* Frame = PortalFrameOf(PortalHub.Get(), World);
+    if (!(Frame ? Frame->bPortalLogicNetMode : IsPortalLogicNetMode(this)))
         return;
     BindLocalPlayerComponents();
     AQM_PortalHub* Hub = PortalHub.Get();
+    Frame = PortalFrameOf(Hub, World);
     AQM_PortalActor* Target = TargetPortal.Get();
-    if (!Hub || !UGameplayStatics::GetPlayerCharacter(this, 0) || !Target)
+    if (!Hub || !PlayerCharacter0(Frame, this) || !Target)
         return;
     if (!bRenderingInitialised)
     {
         InitPortalRendering();
         return;
     }
-    const UWorld* World = GetWorld();
-    if (!World || !World->IsGameWorld())
+    if (!World || !(Frame ? Frame->bGameWorld : World->IsGameWorld()))
         return;
 
     // A standalone game has no network component to ask (GetLocalNetPlayerComponent yields none there),
     // so the lookup is skipped.
-    if (Hub->DynamicallySetNetRelevance && GetNetMode() != NM_Standalone)
+    if (Hub->DynamicallySetNetRelevance && World->GetNetMode() != NM_Standalone)
     {
-        if (UQM_PortalNetPlayerComponent* Net = GetLocalNetPlayerComponent(this))
+        if (UQM_PortalNetPlayerComponent* Net =
+                Frame ? Frame->GetLocalNetPlayerComponent() : GetLocalNetPlayerComponent(this))
         {
             const AActor* NetOwner = Net->GetOwner();
             const FVector OwnerLocation = NetOwner ? NetOwner->GetActorLocation() : FVector::ZeroVector;
@@ -102,8 +127,10 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
         }
     }
 
-    UpdateCoverOpacity();
-    if (IsViewerFacingPortal())
+    // Nothing of the cover's update moves the camera or the portal, so one look serves both.
+    const FCameraView View = ViewCamera();
+    UpdateCoverOpacity(View);
+    if (IsViewerFacingPortal(View))
     {
         const bool bOnMovement = SceneCaptureComponent && SceneCaptureComponent->bCaptureOnMovement;
         if (!bOnMovement && !StartCapture)
@@ -133,9 +160,12 @@ void AQM_PortalActor::SetPairStreamingSources(bool bEnabled)
 
 void AQM_PortalActor::BindLocalPlayerComponents()
 {
+    if (!LocalPlayerCharacter.IsNull() && !LocalCameraComponent.IsNull())
+        return;
+    FQM_PortalFrame* Frame = PortalFrameOf(PortalHub.Get(), GetWorld());
     if (LocalPlayerCharacter.IsNull())
     {
-        ACharacter* Character = UGameplayStatics::GetPlayerCharacter(this, 0);
+        ACharacter* Character = PlayerCharacter0(Frame, this);
         LocalPlayerCharacter = TSoftObjectPtr<ACharacter>(Character);
         if (Character)
         {
@@ -145,13 +175,16 @@ void AQM_PortalActor::BindLocalPlayerComponents()
                     Character->AddComponentByClass(Hub->DefaultPortalPlayerClass.Get(), false,
                                                    FTransform::Identity, false);
             }
-            AddTickPrerequisiteActor(UGameplayStatics::GetPlayerController(this, 0));
+            AddTickPrerequisiteActor(Frame ? Frame->GetPlayerController()
+                                           : UGameplayStatics::GetPlayerController(this, 0));
         }
     }
 
     // The camera manager is looked up only while the camera component is still to be bound.
-    APlayerCameraManager* CameraManager =
-        LocalCameraComponent.IsNull() ? UGameplayStatics::GetPlayerCameraManager(this, 0) : nullptr;
+    APlayerCameraManager* CameraManager = nullptr;
+    if (LocalCameraComponent.IsNull())
+        CameraManager =
+            Frame ? Frame->GetPlayerCameraManager() : UGameplayStatics::GetPlayerCameraManager(this, 0);
     if (CameraManager)
     {
         UQM_PortalCameraManagerComponent* CameraComponent =
@@ -226,20 +259,37 @@ void AQM_PortalActor::InitPortalRendering()
     SetActorTickEnabled(true);
 }
 
+AQM_PortalActor::FCameraView AQM_PortalActor::ViewCamera() const
+{
+    FCameraView View;
+    View.Camera = LocalCameraComponent.Get();
+    if (View.Camera)
+    {
+        View.ToCamera = View.Camera->GetCameraLocation() - GetActorLocation();
+        View.Distance = View.ToCamera.Size();
+    }
+    return View;
+}
+
 bool AQM_PortalActor::IsViewerFacingPortal()
 {
-    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
+    return IsViewerFacingPortal(ViewCamera());
+}
+
+bool AQM_PortalActor::IsViewerFacingPortal(const FCameraView& View) const
+{
+    const UQM_PortalCameraManagerComponent* Camera = View.Camera;
     if (!Camera)
         return false;
     // Whether the camera sphere touches this portal, asked of the sphere directly: the same answer as
     // looking for this portal among GetOverlappingPortals, without building that list every tick.
     if (Camera->CameraSphere && Camera->CameraSphere->IsOverlappingActor(this))
         return true;
-    FVector ToCamera = Camera->GetCameraLocation() - GetActorLocation();
-    if (ToCamera.Size() >= double(MaxCaptureUpdateDistance))
+    if (View.Distance >= double(MaxCaptureUpdateDistance))
         return false;
+    FVector ToCamera = View.ToCamera;
     if (ToCamera.SizeSquared() > NormalisingLimit)
-        ToCamera = ToCamera / ToCamera.Size();
+        ToCamera = ToCamera / View.Distance;
     const FVector Forward = GetActorForwardVector();
     if ((Forward | ToCamera) < 0.0)
         return false;
@@ -248,10 +298,15 @@ bool AQM_PortalActor::IsViewerFacingPortal()
 
 void AQM_PortalActor::UpdateCoverOpacity()
 {
-    const UQM_PortalCameraManagerComponent* Camera = LocalCameraComponent.Get();
-    if (!Camera || !CoverMaterialInstance)
+    UpdateCoverOpacity(ViewCamera());
+}
+
+void AQM_PortalActor::UpdateCoverOpacity(const FCameraView& View)
+{
+    if (!View.Camera || !CoverMaterialInstance)
         return;
-    float Distance = static_cast<float>(FVector::Dist(GetActorLocation(), Camera->GetCameraLocation()));
+    // The distance between the two, the same whichever way it is measured.
+    float Distance = static_cast<float>(View.Distance);
     const float Limit = MaxCaptureUpdateDistance;
     float Opacity = 1.0f;
     if (Distance < Limit)

@@ -1,9 +1,14 @@
 #include "QM_PortalHub.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/SceneComponent.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalCameraManagerComponent.h"
 #include "QM_PortalLevelStreamManager.h"
+#include "QM_PortalNetPlayerComponent.h"
 #include "QM_PortalPlayerComponent.h"
 #include "Quillmere.h"
 #include "World.h"
@@ -232,4 +237,70 @@ bool AQM_PortalHub::UpdateLevelUsers(bool bAdd, FString LevelName, AQM_PortalLev
         return false;
     RemovePath(*Users, User);
     return !Users->IsEmpty();
+}
+
+// --- The portals' frame ------------------------------------------------------------------------------
+
+FQM_PortalFrame* AQM_PortalHub::GetPortalFrame(UWorld* World)
+{
+    if (!World)
+        return nullptr;
+    if (PortalFrame.World == World && PortalFrame.FrameNumber == World->FrameCounter)
+        return &PortalFrame;
+    if (World != GetWorld())
+        return nullptr;
+    PortalFrame = FQM_PortalFrame();
+    PortalFrame.World = World;
+    PortalFrame.FrameNumber = World->FrameCounter;
+    PortalFrame.bPortalLogicNetMode = IsPortalLogicNetMode(World);
+    PortalFrame.bGameWorld = World->IsGameWorld();
+    APlayerController* Controller = UGameplayStatics::GetPlayerController(World, 0);
+    PortalFrame.PlayerController = Controller;
+    PortalFrame.bHasPlayerController = Controller != nullptr;
+    return &PortalFrame;
+}
+
+APlayerController* FQM_PortalFrame::GetPlayerController()
+{
+    if (!bHasPlayerController)
+        return nullptr;
+    APlayerController* Controller = PlayerController.Get();
+    if (Controller && !Controller->IsActorBeingDestroyed())
+        return Controller;
+    Controller = UGameplayStatics::GetPlayerController(World, 0);
+    PlayerController = Controller;
+    bHasPlayerController = Controller != nullptr;
+    return Controller;
+}
+
+ACharacter* FQM_PortalFrame::GetPlayerCharacter()
+{
+    const APlayerController* Controller = GetPlayerController();
+    return Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
+}
+
+APlayerCameraManager* FQM_PortalFrame::GetPlayerCameraManager()
+{
+    const APlayerController* Controller = GetPlayerController();
+    APlayerCameraManager* Manager = Controller ? Controller->PlayerCameraManager.Get() : nullptr;
+    return IsValid(Manager) ? Manager : nullptr;
+}
+
+UQM_PortalNetPlayerComponent* FQM_PortalFrame::GetLocalNetPlayerComponent()
+{
+    ACharacter* Character = GetPlayerCharacter();
+    if (!Character)
+        return nullptr;
+    if (bNetPlayerComponentFound && NetPlayerCharacter.Get() == Character)
+    {
+        if (UQM_PortalNetPlayerComponent* Found = NetPlayerComponent.Get())
+            return Found;
+        if (NetPlayerComponent.IsExplicitlyNull())
+            return nullptr;
+    }
+    UQM_PortalNetPlayerComponent* Found = ::GetLocalNetPlayerComponent(World);
+    bNetPlayerComponentFound = true;
+    NetPlayerCharacter = Character;
+    NetPlayerComponent = Found;
+    return Found;
 }

@@ -63,33 +63,36 @@ public:
     void UpdatePortalCapture();
     void ComputeNextCaptureTime();
 
+    // What every tick of an idle portal reads comes first and together: a frame's ticks of many
+    // portals are bound by how many cache lines each one touches.
+    float MaxCaptureUpdateDistance = 1500.0f; // setting
+    bool bRenderingInitialised = false;
+    bool StartCapture = false; // reflected, visible
+    float CoverOpacity = 0.0f;
+    float AppliedCoverOpacity = 0.0f;
+    TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
+    TObjectPtr<UStaticMeshComponent> PortalMeshComponent; // reflected, visible
+    TSoftObjectPtr<AQM_PortalHub> PortalHub;
+    TSoftObjectPtr<AQM_PortalActor> TargetPortal; // setting
+    TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
+    TSoftObjectPtr<ACharacter> LocalPlayerCharacter;
+
     // Settings (editable, Blueprint read-write).
-    float MaxCaptureUpdateDistance = 1500.0f;
-    TSoftObjectPtr<AQM_PortalActor> TargetPortal;
     FVector2D PortalSize = FVector2D(3.0, 3.0);
     FVector2D CollisionSize = FVector2D(100.0, 150.0);
     bool UseOwnRenderTexture = false;
     bool ClearBorder = false;
 
     // Reflected state (visible, Blueprint read-only).
-    bool StartCapture = false;
     TObjectPtr<USceneCaptureComponent2D> SceneCaptureComponent;
-    TObjectPtr<UStaticMeshComponent> PortalMeshComponent;
     TObjectPtr<UStaticMeshComponent> PortalCoverComponent;
     TObjectPtr<UStaticMeshComponent> PortalBorderComponent;
 
     // Non-reflected state.
-    TSoftObjectPtr<AQM_PortalHub> PortalHub;
     float NextCaptureTime = 0.0f;
     FDelegateHandle ViewMovedHandle;
-    bool bRenderingInitialised = false;
     TObjectPtr<UTextureRenderTarget2D> PortalRenderTarget;
     TObjectPtr<UMaterialInstanceDynamic> PortalMaterialInstance;
-    TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
-    float CoverOpacity = 0.0f;
-    float AppliedCoverOpacity = 0.0f;
-    TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
-    TSoftObjectPtr<ACharacter> LocalPlayerCharacter;
     TObjectPtr<UBoxComponent> EntranceBoxComponent;
     EQM_LightChannels PortalChannel = EQM_LightChannels::Channel0;
     TObjectPtr<UWorldPartitionStreamingSourceComponent> StreamingSourceComponent;
@@ -102,6 +105,18 @@ public:
                                 const FHitResult& SweepResult);
 
 private:
+    /** The local camera as this portal sees it at one moment: the camera component (null when
+     *  LocalCameraComponent does not resolve), the offset from this portal to the camera and its length. */
+    struct FCameraView
+    {
+        const UQM_PortalCameraManagerComponent* Camera = nullptr;
+        FVector ToCamera = FVector::ZeroVector;
+        double Distance = 0.0;
+    };
+    FCameraView ViewCamera() const;
+    /** UpdateCoverOpacity and IsViewerFacingPortal with the camera looked at once for both. */
+    void UpdateCoverOpacity(const FCameraView& View);
+    bool IsViewerFacingPortal(const FCameraView& View) const;
     /** Adds the player component to player character 0 and binds the camera component and view. */
     void BindLocalPlayerComponents();
     /** Places the capture whenever the local camera manager's root moves. */

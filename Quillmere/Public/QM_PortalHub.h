@@ -9,8 +9,12 @@
 #include "Actor.h"
 #include "Engine/TextureRenderTarget2D.h"
 
+class ACharacter;
 class AQM_PortalActor;
 class AQM_PortalLevelStreamManager;
+class APlayerCameraManager;
+class APlayerController;
+class UQM_PortalNetPlayerComponent;
 class UQM_PortalCameraManagerComponent;
 class UQM_PortalPlayerComponent;
 class UTextureRenderTarget2D;
@@ -31,6 +35,33 @@ enum class EQM_RTQuality : uint8
     High = 2,
     VeryHigh = 3,
     Ultra = 4,
+};
+
+/** What every portal of a world reads in its tick and is the same for all of them in a frame, found
+ *  once per frame (the world's frame counter keys it): the net-mode rule, whether the world is a game
+ *  world, player controller 0 and the local network component. The character and camera manager are
+ *  read from that controller at each use; a controller or network component gone during the frame is
+ *  looked up again, as is the network component once player character 0 is another one. */
+struct FQM_PortalFrame
+{
+    /** Player controller 0, as the engine finds it; null when it found none this frame. */
+    APlayerController* GetPlayerController();
+    /** The pawn of player controller 0 when it is a character. */
+    ACharacter* GetPlayerCharacter();
+    /** The camera manager of player controller 0 while it is valid. */
+    APlayerCameraManager* GetPlayerCameraManager();
+    /** The network component of player character 0, as GetLocalNetPlayerComponent finds it. */
+    UQM_PortalNetPlayerComponent* GetLocalNetPlayerComponent();
+
+    UWorld* World = nullptr;
+    uint64 FrameNumber = 0;
+    bool bPortalLogicNetMode = false;
+    bool bGameWorld = false;
+    bool bHasPlayerController = false;
+    TWeakObjectPtr<APlayerController> PlayerController;
+    bool bNetPlayerComponentFound = false; // GetLocalNetPlayerComponent has been asked this frame
+    TWeakObjectPtr<ACharacter> NetPlayerCharacter;
+    TWeakObjectPtr<UQM_PortalNetPlayerComponent> NetPlayerComponent;
 };
 
 class AQM_PortalHub : public AActor
@@ -87,7 +118,12 @@ public:
     TObjectPtr<UTextureRenderTarget2D> SharedRenderTarget;
     float RenderTargetScale = 0.67f;
 
+    /** The portal frame of World for its current frame; null unless World is the hub's world. */
+    FQM_PortalFrame* GetPortalFrame(UWorld* World);
+
 private:
+    FQM_PortalFrame PortalFrame;
+
     /** Pairs at most one registered portal with the entrance of a listed pair whose exit is empty. */
     void PairPortals();
 };

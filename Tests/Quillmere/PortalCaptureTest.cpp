@@ -394,3 +394,18 @@ TEST(PortalCaptureTest, PairStreamingSourcesFollowTheCapture)
         }
     }
 }
+
+TEST(PortalCaptureTest, PortalsLookForThePlayerAgainInEveryFrame)
+{
+    FPortalWorld W;
+    AQM_PortalActor* A = W.Portal(FVector(1000.0, 0.0, EyeHeight), 180.0);
+    AQM_PortalActor* B = W.Portal(FVector(0.0, 6000.0, 300.0), 90.0);
+    FPortalWorld::Pair(A, B);
+    W.BeginPlay();
+    W.Tick(2);
+    EXPECT_FALSE(A->bRenderingInitialised) << "no player character yet";
+    UGameplayStatics::CreatePlayer(W.World, 0, true);
+    W.Tick();
+    EXPECT_TRUE(A->bRenderingInitialised) << "the player arrived between two frames";
+    EXPECT_EQ(A->LocalPlayerCharacter.Get(), UGameplayStatics::GetPlayerCharacter(W.World, 0));
+}
