@@ -71,6 +71,18 @@ bool SharesTag(const AActor* A, const AActor* B)
     return false;
 }
 
+// FNV-1a over the characters with ASCII letters folded to lower case, as paths compare.
+uint64 HashPath(const FString& Path)
+{
+    uint64 Hash = 1469598103934665603ull;
+    for (const char C : Path.ToStdString())
+    {
+        Hash ^= static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
+        Hash *= 1099511628211ull;
+    }
+    return Hash;
+}
+
 template <typename T>
 bool ContainsPath(const TArray<TSoftObjectPtr<T>>& Registry, const T* Object)
 {
@@ -86,6 +98,11 @@ void RemovePath(TArray<TSoftObjectPtr<T>>& Registry, const T* Object)
     Registry.RemoveAll([&Path](const TSoftObjectPtr<T>& Entry) { return Entry.ToSoftObjectPath() == Path; });
 }
 } // namespace
+
+size_t FQM_PathKey::operator()(const FString& Path) const noexcept
+{
+    return static_cast<size_t>(HashPath(Path));
+}
 
 AQM_PortalHub::AQM_PortalHub()
 {
@@ -132,81 +149,140 @@ void AQM_PortalHub::EndPlay(EEndPlayReason::Type EndPlayReason)
 
 void AQM_PortalHub::RegisterPortal(AQM_PortalActor* Portal)
 {
-    if (!Portal || ContainsPath(RegisteredPortals, Portal))
+    const uint64 Sequence = RegisteredPortals.Add(Portal);
+    if (!Sequence)
         return;
-    RegisteredPortals.Add(TSoftObjectPtr<AQM_PortalActor>(Portal));
+    FilePortalTags(Portal, Sequence);
     PairPortals();
 }
 
 void AQM_PortalHub::RegisterLevelStreamManager(AQM_PortalLevelStreamManager* Manager)
 {
-    if (!Manager || ContainsPath(RegisteredLevelStreamManagers, Manager))
-        return;
-    RegisteredLevelStreamManagers.Add(TSoftObjectPtr<AQM_PortalLevelStreamManager>(Manager));
-    PairPortals();
+    if (RegisteredLevelStreamManagers.Add(Manager))
+        PairPortals();
 }
 
 void AQM_PortalHub::UnregisterLevelStreamManager(AQM_PortalLevelStreamManager* Manager)
 {
-    if (!Manager)
-        return;
-    RemovePath(RegisteredLevelStreamManagers, Manager);
+    RegisteredLevelStreamManagers.Remove(Manager);
 }
 
+void AQM_PortalHub::FilePortalTags(AQM_PortalActor* Portal, uint64 Sequence)
+{
+    const TSoftObjectPtr<AQM_PortalActor>* Entry = RegisteredPortals.Find(Sequence);
+    TArray<FName>& Filed = TagsOfPortal[Sequence];
+    for (const FName& Tag : Portal->Tags)
+    {
+        if (Filed.Contains(Tag))
+            continue;
+        Filed.Add(Tag);
+        auto& Portals = PortalsByTag[Tag];
+        Portals.emplace_hint(Portals.end(), Sequence, Entry);
+    }
+}
+
+void AQM_PortalHub::UnfilePortalTags(uint64 Sequence)
+{
+    const auto Filed = TagsOfPortal.find(Sequence);
+    if (Filed == TagsOfPortal.end())
+        return;
+    for (const FName& Tag : Filed->second)
+    {
+        const auto Portals = PortalsByTag.find(Tag);
+        if (Portals == PortalsByTag.end())
+            continue;
+        Portals->second.erase(Sequence);
+        if (Portals->second.empty())
+            PortalsByTag.erase(Portals);
+    }
+    TagsOfPortal.erase(Filed);
+}
+
+// The pairing finds what a scan of every registered portal (in registration order), every registered
+// manager and every pair of its list (in order) would find first, without the scan: the pairs that
+// can be completed are few, and for each, the earliest registered portal that shares one of the
+// entrance's tags comes from the tag index.
 void AQM_PortalHub::PairPortals()
 {
-    // Iterate copies: the pairing's InitPortalRendering may register or unregister in turn.
-    const TArray<TSoftObjectPtr<AQM_PortalActor>> Portals = RegisteredPortals;
-    const TArray<TSoftObjectPtr<AQM_PortalLevelStreamManager>> Managers = RegisteredLevelStreamManagers;
-    for (const TSoftObjectPtr<AQM_PortalActor>& PortalEntry : Portals)
+    Candidates.clear();
+    for (const auto& [ManagerSequence, ManagerEntry] : RegisteredLevelStreamManagers.GetEntries())
     {
-        AQM_PortalActor* P = PortalEntry.Get();
-        if (!P || !P->PortalHub.Get())
+        AQM_PortalLevelStreamManager* M = ManagerEntry.Get();
+        if (!M)
             continue;
-        for (const TSoftObjectPtr<AQM_PortalLevelStreamManager>& ManagerEntry : Managers)
+        for (const FQM_PortalPairs& Pair : M->PortalPairs)
         {
-            AQM_PortalLevelStreamManager* M = ManagerEntry.Get();
-            if (!M)
+            AQM_PortalActor* E = Pair.Entrance.Get();
+            if (E && E->PortalHub.Get() && !E->bRenderingInitialised && Pair.Exit.IsNull())
+                Candidates.push_back(FPairCandidate{M, &Pair, E});
+        }
+    }
+
+    // The first registered portal that some candidate's entrance can take as its exit.
+    uint64 First = ~uint64(0);
+    AQM_PortalActor* P = nullptr;
+    for (const FPairCandidate& Candidate : Candidates)
+    {
+        const AQM_PortalActor* E = Candidate.Entrance;
+        for (const FName& Tag : E->Tags)
+        {
+            const auto Filed = PortalsByTag.find(Tag);
+            if (Filed == PortalsByTag.end())
                 continue;
-            const TArray<FQM_PortalPairs> Pairs = M->PortalPairs;
-            for (const FQM_PortalPairs& Pair : Pairs)
+            for (const auto& [Sequence, Entry] : Filed->second)
             {
-                AQM_PortalActor* E = Pair.Entrance.Get();
-                const bool bCandidate = E && E->PortalHub.Get() && !E->bRenderingInitialised &&
-                                        E->GetFName() != P->GetFName() && Pair.Exit.IsNull();
-                if (!bCandidate || !SharesTag(P, E))
-                    continue;
-                E->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(P);
-                P->TargetPortal = Pair.Entrance;
-                E->PortalChannel = M->ResetChannel;
-                P->PortalChannel = M->UseChannel;
-                E->InitPortalRendering();
-                P->InitPortalRendering();
-                return;
+                if (Sequence >= First)
+                    break;
+                AQM_PortalActor* Portal = Entry->Get();
+                if (Portal && Portal->PortalHub.Get() && E->GetFName() != Portal->GetFName() &&
+                    SharesTag(Portal, E))
+                {
+                    First = Sequence;
+                    P = Portal;
+                    break;
+                }
             }
         }
+    }
+    if (!P)
+        return;
+
+    // That portal's first pair, in manager and list order.
+    for (const FPairCandidate& Candidate : Candidates)
+    {
+        AQM_PortalActor* E = Candidate.Entrance;
+        if (E->GetFName() == P->GetFName() || !SharesTag(P, E))
+            continue;
+        AQM_PortalLevelStreamManager* M = Candidate.Manager;
+        E->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(P);
+        P->TargetPortal = Candidate.Pair->Entrance;
+        E->PortalChannel = M->ResetChannel;
+        P->PortalChannel = M->UseChannel;
+        E->InitPortalRendering();
+        P->InitPortalRendering();
+        return;
     }
 }
 
 void AQM_PortalHub::UnregisterPortal(AQM_PortalActor* Portal)
 {
-    if (!Portal || !ContainsPath(RegisteredPortals, Portal))
+    if (!Portal || !RegisteredPortals.Contains(Portal))
         return;
 
     bool bFound = false;
-    for (const TSoftObjectPtr<AQM_PortalLevelStreamManager>& ManagerEntry :
-         TArray(RegisteredLevelStreamManagers))
+    for (const auto& [ManagerSequence, ManagerEntry] : RegisteredLevelStreamManagers.GetEntries())
     {
         const AQM_PortalLevelStreamManager* M = ManagerEntry.Get();
         if (!M)
             continue;
-        for (const FQM_PortalPairs& Pair : TArray(M->PortalPairs))
+        for (const FQM_PortalPairs& Pair : M->PortalPairs)
         {
             AQM_PortalActor* E = Pair.Entrance.Get();
             if (!E || !SharesTag(Portal, E))
                 continue;
+            AQM_PortalActor* X = Pair.Exit.Get();
             ResetPortal(E);
-            if (AQM_PortalActor* X = Pair.Exit.Get())
+            if (X)
                 ResetPortal(X);
             bFound = true;
             break;
@@ -217,7 +293,7 @@ void AQM_PortalHub::UnregisterPortal(AQM_PortalActor* Portal)
     if (AQM_PortalActor* Target = Portal->TargetPortal.Get())
         ResetPortal(Target);
     ResetPortal(Portal);
-    RemovePath(RegisteredPortals, Portal);
+    UnfilePortalTags(RegisteredPortals.Remove(Portal));
 }
 
 bool AQM_PortalHub::UpdateLevelUsers(bool bAdd, FString LevelName, AQM_PortalLevelStreamManager* User)

@@ -9,9 +9,14 @@
 #include "Actor.h"
 #include "Engine/TextureRenderTarget2D.h"
 
+#include <map>
+#include <unordered_map>
+#include <vector>
+
 class ACharacter;
 class AQM_PortalActor;
 class AQM_PortalLevelStreamManager;
+struct FQM_PortalPairs;
 class APlayerCameraManager;
 class APlayerController;
 class UQM_PortalNetPlayerComponent;
@@ -35,6 +40,76 @@ enum class EQM_RTQuality : uint8
     High = 2,
     VeryHigh = 3,
     Ultra = 4,
+};
+
+/** Hash and equality of object paths ignoring letter case, as soft references compare them. */
+struct FQM_PathKey
+{
+    size_t operator()(const FString& Path) const noexcept;
+    bool operator()(const FString& A, const FString& B) const noexcept { return A == B; }
+};
+
+/** A registry of soft references in registration order, indexed by object path (two entries denote
+ *  the same object when their paths are equal, letter case ignored): finding, adding and removing an
+ *  entry take constant time (a search tree of the entries in order, logarithmic), and no entry moves
+ *  when another one goes. Each entry has a sequence number that grows with registration order.
+ *    TQM_Registry<AActor> R;  const uint64 Sequence = R.Add(Actor);  R.Remove(Actor);  */
+template <typename T>
+class TQM_Registry
+{
+public:
+    using FEntries = std::map<uint64, TSoftObjectPtr<T>>;
+
+    int32 Num() const { return static_cast<int32>(Entries.size()); }
+    bool IsEmpty() const { return Entries.empty(); }
+    /** True when an entry holds Object's path; false for null. */
+    bool Contains(const T* Object) const { return Object && ByPath.count(Object->GetPathName()) != 0; }
+    /** Appends a reference to Object; returns its sequence number, or 0 for null or an object whose path
+     *  an entry already holds (nothing is added then). */
+    uint64 Add(const T* Object)
+    {
+        if (!Object)
+            return 0;
+        const auto [Slot, bAdded] = ByPath.try_emplace(Object->GetPathName(), NextSequence);
+        if (!bAdded)
+            return 0;
+        Entries.emplace_hint(Entries.end(), NextSequence, TSoftObjectPtr<T>(Object));
+        return NextSequence++;
+    }
+    /** Removes the entry holding Object's path; returns its sequence number, or 0 when there was none. */
+    uint64 Remove(const T* Object)
+    {
+        const auto Slot = Object ? ByPath.find(Object->GetPathName()) : ByPath.end();
+        if (Slot == ByPath.end())
+            return 0;
+        const uint64 Sequence = Slot->second;
+        ByPath.erase(Slot);
+        Entries.erase(Sequence);
+        return Sequence;
+    }
+    /** The entry with Sequence; null when there is none. */
+    const TSoftObjectPtr<T>* Find(uint64 Sequence) const
+    {
+        const auto Found = Entries.find(Sequence);
+        return Found == Entries.end() ? nullptr : &Found->second;
+    }
+    template <typename Predicate>
+    bool ContainsByPredicate(Predicate Pred) const
+    {
+        for (const auto& [Sequence, Entry] : Entries)
+        {
+            if (Pred(Entry))
+                return true;
+        }
+        return false;
+    }
+    /** Sequence number to entry, in registration order. */
+    const FEntries& GetEntries() const { return Entries; }
+
+private:
+    FEntries Entries;
+    std::unordered_map<FString, uint64, FQM_PathKey, FQM_PathKey> ByPath;
+    uint64 NextSequence = 1;
 };
 
 /** What every portal of a world reads in its tick and is the same for all of them in a frame, found
@@ -111,8 +186,8 @@ public:
     TSubclassOf<UQM_PortalCameraManagerComponent> DefaultPortalCameraManagerClass;
 
     // State.
-    TArray<TSoftObjectPtr<AQM_PortalActor>> RegisteredPortals;
-    TArray<TSoftObjectPtr<AQM_PortalLevelStreamManager>> RegisteredLevelStreamManagers;
+    TQM_Registry<AQM_PortalActor> RegisteredPortals;
+    TQM_Registry<AQM_PortalLevelStreamManager> RegisteredLevelStreamManagers;
     TMap<FString, TArray<TSoftObjectPtr<AQM_PortalLevelStreamManager>>> LevelUsers;
     TArray<FString> AppliedLightingLevels;
     TObjectPtr<UTextureRenderTarget2D> SharedRenderTarget;
@@ -124,6 +199,24 @@ public:
 private:
     FQM_PortalFrame PortalFrame;
 
+    /** A pair that the pairing may complete: its manager and entrance, in manager and list order. */
+    struct FPairCandidate
+    {
+        AQM_PortalLevelStreamManager* Manager = nullptr;
+        const FQM_PortalPairs* Pair = nullptr;
+        AQM_PortalActor* Entrance = nullptr;
+    };
+    /** The pairs that the pairing may complete now, found afresh at each pairing; kept to reuse its room. */
+    std::vector<FPairCandidate> Candidates;
+    /** Registered portals by the actor tags they had when they registered: tag to their entries, in
+     *  registration order (the entries are the registry's own, which never move). */
+    std::unordered_map<FName, std::map<uint64, const TSoftObjectPtr<AQM_PortalActor>*>> PortalsByTag;
+    /** The tags each registered portal was filed under, by sequence number. */
+    std::unordered_map<uint64, TArray<FName>> TagsOfPortal;
+
     /** Pairs at most one registered portal with the entrance of a listed pair whose exit is empty. */
     void PairPortals();
+    /** Files a newly registered portal under its tags, or takes it out of that index again. */
+    void FilePortalTags(AQM_PortalActor* Portal, uint64 Sequence);
+    void UnfilePortalTags(uint64 Sequence);
 };

@@ -136,6 +136,42 @@ TEST(PortalHubTest, OneRegistrationPairsOnlyTheFirstMatch)
     EXPECT_EQ(First->TargetPortal.Get(), Second);
 }
 
+// Every registration pairs the first registered portal that can complete a pair, not only the one
+// that registers: a portal left over by an earlier registration, or one whose entrance was reset by a
+// leaving portal, is paired by the next registration of any portal.
+TEST(PortalHubTest, AnyRegistrationPairsTheFirstPortalThatCanBePaired)
+{
+    FPortalWorld W;
+    AQM_PortalActor* EntranceA = W.Portal(FVector::ZeroVector, 0, FVector(1, 1, 1), {"A"});
+    AQM_PortalActor* EntranceB = W.Portal(FVector(500, 0, 0), 0, FVector(1, 1, 1), {"Other", "B"});
+    AQM_PortalActor* ExitA = W.Portal(FVector(0, 2000, 0), 0, FVector(1, 1, 1), {"A"});
+    AQM_PortalActor* ExitB = W.Portal(FVector(0, 2500, 0), 0, FVector(1, 1, 1), {"B", "Other"});
+    AQM_PortalActor* LaterA = W.Portal(FVector(0, 3000, 0), 0, FVector(1, 1, 1), {"A"});
+    AQM_PortalLevelStreamManager* Manager = W.Manager({EntranceA, EntranceB});
+    W.BeginPlay();
+    AQM_PortalHub* Hub = W.Hub();
+
+    // The manager's late registration pairs once: EntranceA, the first entrance that a registered
+    // portal (ExitA) can complete. EntranceB keeps waiting although ExitB could complete it.
+    Hub->RegisterLevelStreamManager(Manager);
+    EXPECT_EQ(EntranceA->TargetPortal.Get(), ExitA);
+    EXPECT_TRUE(EntranceB->TargetPortal.IsNull());
+
+    // An unrelated portal's registration completes the waiting pair with ExitB.
+    W.Portal(FVector(0, 4000, 0), 0, FVector(1, 1, 1), {"Unrelated"});
+    EXPECT_EQ(EntranceB->TargetPortal.Get(), ExitB);
+    EXPECT_EQ(ExitB->TargetPortal.Get(), EntranceB);
+    EXPECT_TRUE(LaterA->TargetPortal.IsNull());
+
+    // ExitA leaves: EntranceA is reset, and the next registration pairs it with LaterA, the earliest
+    // registered portal that shares its tag.
+    ExitA->Destroy();
+    ExpectReset(EntranceA);
+    W.Portal(FVector(0, 5000, 0), 0, FVector(1, 1, 1), {"A"});
+    EXPECT_EQ(EntranceA->TargetPortal.Get(), LaterA);
+    EXPECT_EQ(LaterA->TargetPortal.Get(), EntranceA);
+}
+
 TEST(PortalHubTest, AnUntaggedPortalThatLeavesResetsOnlyItselfAndItsTarget)
 {
     FPortalWorld W;
