@@ -96,12 +96,18 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
     UWorld* World = WorldOfPortal(this);
     // What is the same for every portal in this frame comes from the hub's frame; without a hub of
     // this world, from the engine.
-    FQM_PortalFrame* Frame = PortalFrameOf(PortalHub.Get(), World);
+    AQM_PortalHub* Hub = PortalHub.Get();
+    FQM_PortalFrame* Frame = PortalFrameOf(Hub, World);
     if (!(Frame ? Frame->bPortalLogicNetMode : IsPortalLogicNetMode(this)))
         return;
-    BindLocalPlayerComponents();
-    AQM_PortalHub* Hub = PortalHub.Get();
-    Frame = PortalFrameOf(Hub, World);
+    // Binding has nothing to do once both references are set, which is every tick but the first few.
+    if (LocalPlayerCharacter.IsNull() || LocalCameraComponent.IsNull())
+        BindLocalPlayerComponents();
+    if (AQM_PortalHub* After = PortalHub.Get(); After != Hub)
+    {
+        Hub = After;
+        Frame = PortalFrameOf(Hub, World);
+    }
     AQM_PortalActor* Target = TargetPortal.Get();
     if (!Hub || !PlayerCharacter0(Frame, this) || !Target)
         return;
@@ -143,8 +149,8 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
     {
         if (StartCapture)
             SetPairStreamingSources(false);
-        if (PortalMeshComponent && PortalMeshComponent->IsVisible())
-            PortalMeshComponent->SetVisibility(false, true);
+        if (UStaticMeshComponent* Mesh = PortalMeshComponent; Mesh && Mesh->IsVisible())
+            Mesh->SetVisibility(false, true);
         StartCapture = false;
     }
 }
@@ -160,8 +166,6 @@ void AQM_PortalActor::SetPairStreamingSources(bool bEnabled)
 
 void AQM_PortalActor::BindLocalPlayerComponents()
 {
-    if (!LocalPlayerCharacter.IsNull() && !LocalCameraComponent.IsNull())
-        return;
     FQM_PortalFrame* Frame = PortalFrameOf(PortalHub.Get(), GetWorld());
     if (LocalPlayerCharacter.IsNull())
     {

@@ -352,7 +352,15 @@ APlayerController* FQM_PortalFrame::GetPlayerController()
 ACharacter* FQM_PortalFrame::GetPlayerCharacter()
 {
     const APlayerController* Controller = GetPlayerController();
-    return Controller ? Cast<ACharacter>(Controller->GetPawn()) : nullptr;
+    APawn* Pawn = Controller ? Controller->GetPawn() : nullptr;
+    if (!Pawn)
+        return nullptr;
+    if (PlayerPawn.Get() != Pawn)
+    {
+        PlayerPawn = Pawn;
+        PlayerCharacter = Cast<ACharacter>(Pawn);
+    }
+    return PlayerCharacter;
 }
 
 APlayerCameraManager* FQM_PortalFrame::GetPlayerCameraManager()

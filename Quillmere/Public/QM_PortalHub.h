@@ -17,6 +17,7 @@ class ACharacter;
 class AQM_PortalActor;
 class AQM_PortalLevelStreamManager;
 struct FQM_PortalPairs;
+class APawn;
 class APlayerCameraManager;
 class APlayerController;
 class UQM_PortalNetPlayerComponent;
@@ -134,6 +135,8 @@ struct FQM_PortalFrame
     bool bGameWorld = false;
     bool bHasPlayerController = false;
     TWeakObjectPtr<APlayerController> PlayerController;
+    TWeakObjectPtr<APawn> PlayerPawn;      // the controller's pawn when PlayerCharacter was taken from it
+    ACharacter* PlayerCharacter = nullptr; // that pawn as a character, or null
     bool bNetPlayerComponentFound = false; // GetLocalNetPlayerComponent has been asked this frame
     TWeakObjectPtr<ACharacter> NetPlayerCharacter;
     TWeakObjectPtr<UQM_PortalNetPlayerComponent> NetPlayerComponent;
