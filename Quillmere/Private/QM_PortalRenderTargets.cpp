@@ -96,3 +96,17 @@ UTextureRenderTarget2D* UQM_PortalNetPlayerComponent::GetPlayerRenderTarget(AQM_
     PlayerRenderTarget = CreatePlayerRenderTarget(Hub);
     return PlayerRenderTarget;
 }
+
+// The shared render targets are owning references: the collector keeps them while their holder lives.
+
+void AQM_PortalHub::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(SharedRenderTarget);
+}
+
+void UQM_PortalNetPlayerComponent::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(PlayerRenderTarget);
+}

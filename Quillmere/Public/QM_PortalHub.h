@@ -154,6 +154,8 @@ public:
 
     virtual void BeginPlay() override;
     virtual void EndPlay(EEndPlayReason::Type EndPlayReason) override;
+    /** Keeps SharedRenderTarget alive while the hub exists. */
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
     /** Adds Portal and runs the pairing; nothing for null or an already registered portal. */
     void RegisterPortal(AQM_PortalActor* Portal);

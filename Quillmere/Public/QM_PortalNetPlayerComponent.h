@@ -29,6 +29,8 @@ public:
     UTextureRenderTarget2D* CreatePlayerRenderTarget(AQM_PortalHub* Hub);
     /** The render target this client's portals share, made on first use; null without Hub. */
     UTextureRenderTarget2D* GetPlayerRenderTarget(AQM_PortalHub* Hub);
+    /** Keeps PlayerRenderTarget alive while the component exists. */
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
     // Reliable RPCs. Calling one sends it; the engine runs its body where its kind says.
     void ActivatePortal(FVector Location, FRotator Rotation, bool AtTargetPortal,

@@ -118,6 +118,7 @@ UWorld* FNetGame::AddClient()
 
     UWorld* ServerWorld = State->Server().World;
     UNetConnection* Connection = NewObject<UNetConnection>(ServerWorld);
+    Connection->AddToRoot(); // held by the game's machine record; goes with the server world
     Connection->ClientIndex = Client.Index - 1;
     Client.Connection = Connection;
     AGameModeBase* GameMode = AGameModeBase::FindOrSpawn(ServerWorld);

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "UObject/Class.h"
 #include "UObject/DynamicDelegate.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/Reflection.h"

@@ -225,6 +225,16 @@ bool AActor::Destroy()
 void AActor::BeginDestroy()
 {
     PrimaryActorTick.UnRegisterTickFunction();
+    // Collected without DestroyActor (marked directly): a level that stays must not list it.
+    ULevel* Level = GetLevel();
+    if (Level && !Level->IsGarbage())
+        Level->Actors.Remove(this);
+}
+
+void AActor::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(OwnedComponents);
 }
 
 // --- Ticking ---

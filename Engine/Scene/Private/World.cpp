@@ -34,6 +34,8 @@ UWorld* UWorld::CreateWorld(EWorldType::Type Type, FName MapName, const FString&
     World->PersistentLevel->OwningWorld = World;
     World->PersistentLevel->bIsVisible = true;
     World->Levels.Add(World->PersistentLevel);
+    // A world lives until DestroyWorld, which marks its package.
+    World->AddToRoot();
     return World;
 }
 
@@ -300,6 +302,14 @@ void UWorld::DestroyWorld()
     CollectGarbage();
 }
 
+void UWorld::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(PersistentLevel);
+    Collector.AddReferencedObjects(Levels);
+    Collector.AddReferencedObjects(Subsystems);
+}
+
 void UWorld::BeginDestroy()
 {
     // Components may still point at these structures; they read the index fields only until deleted.
@@ -416,4 +426,10 @@ bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, 
 bool ULevel::IsPersistentLevel() const
 {
     return OwningWorld && OwningWorld->PersistentLevel == this;
+}
+
+void ULevel::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(Actors);
 }

@@ -243,6 +243,7 @@ public:
     UWorld* GetWorld() const override;
     ULevel* GetLevel() const;
     void BeginDestroy() override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 protected:
     TObjectPtr<USceneComponent> RootComponent;

@@ -24,5 +24,6 @@ public:
     TWeakObjectPtr<AActor> LevelBoundsActor;
 
     UWorld* GetWorld() const override { return OwningWorld; }
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
     bool IsPersistentLevel() const;
 };

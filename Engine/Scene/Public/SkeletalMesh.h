@@ -11,6 +11,7 @@ class USkeletalMesh : public UObject
 public:
     FBoxSphereBounds ImportedBounds;
     TArray<UMaterialInterface*> Materials;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
     FBoxSphereBounds GetBounds() const { return ImportedBounds; }
     void SetBounds(const FBoxSphereBounds& InBounds) { ImportedBounds = InBounds; }

@@ -20,4 +20,5 @@ public:
     int32 GetNumMaterialSlots() const { return StaticMaterials.Num(); }
     /** The slot's material; null for an empty or missing slot. */
     UMaterialInterface* GetMaterial(int32 Index) const;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 };

@@ -187,6 +187,7 @@ public:
     FTickTaskManager& GetTickTaskManager() const { return *TickTaskManager; }
     FCollisionScene& GetCollisionScene() const { return *CollisionScene; }
     void BeginDestroy() override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 private:
     friend class AActor;

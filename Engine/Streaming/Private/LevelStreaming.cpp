@@ -296,3 +296,9 @@ ULevelStreamingDynamic* ULevelStreamingDynamic::LoadLevelInstance(UObject* World
     bOutSuccess = true;
     return Instance;
 }
+
+void ULevelStreaming::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(LoadedLevel);
+}

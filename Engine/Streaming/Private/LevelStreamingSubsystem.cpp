@@ -199,3 +199,10 @@ FString ULevelStreamingSubsystem::ApplyMachinePrefix(const FString& PackageName,
         return PackageName;
     return Path + Prefix + ShortName;
 }
+
+void ULevelStreamingSubsystem::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    for (const FEntry& Entry : Entries)
+        Collector.AddReferencedObject(Entry.Streaming.Get());
+}

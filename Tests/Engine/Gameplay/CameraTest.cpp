@@ -58,7 +58,8 @@ TEST(GameplayCameraTest, CameraManagerFollowsTheTargetsCameraInTheSameFrameAndIt
     EXPECT_EQ(Camera->GetRootComponent()->GetName(), FString("TransformComponent"));
     EXPECT_EQ(APlayerCameraManager::FindActiveCameraComponent(Character), Character->Camera);
 
-    UCameraMoveCounter* Counter = NewObject<UCameraMoveCounter>();
+    UCameraMoveCounter* Counter = NewObject<UCameraMoveCounter>(W.World);
+    Counter->AddToRoot(); // bound by a weak delegate only; goes with the world
     Camera->GetRootComponent()->TransformUpdated.AddUObject(Counter, &UCameraMoveCounter::OnMoved);
 
     W.PC->AddYawInput(90.0f);

@@ -43,7 +43,8 @@ TEST(GameplayCharacterTest, WalksByInputAcrossFramesAndFiresOverlapsOnTheWay)
             Trigger =
                 SpawnTestBox(World, FVector(300, 0, 0), FVector(50, 200, 200), FName("OverlapAllDynamic"));
         });
-    UGameplayOverlapRecorder* Recorder = NewObject<UGameplayOverlapRecorder>();
+    UGameplayOverlapRecorder* Recorder = NewObject<UGameplayOverlapRecorder>(W.World);
+    Recorder->AddToRoot(); // bound by weak delegates only; goes with the world
     Trigger->Box->OnComponentBeginOverlap.AddDynamic(Recorder, &UGameplayOverlapRecorder::OnBegin);
     Trigger->Box->OnComponentEndOverlap.AddDynamic(Recorder, &UGameplayOverlapRecorder::OnEnd);
     ACharacter* Character = W.Character();

@@ -114,11 +114,16 @@ TEST(NetRpcTest, MulticastRunsOnTheServerAndOnClientsWhereTheActorIsRelevant)
 TEST(NetRpcTest, ObjectParametersResolveOnTheReceivingMachineOrArriveAsNull)
 {
     FNetTestGame G;
-    // Both spawned after the map was built, under the same name: neither names the other's actor.
-    AActor* ServerOnly = G.Server()->SpawnActor<AActor>();
-    AActor* ClientOnly = G.Client(0)->SpawnActor<AActor>();
+    // Both spawned after the map was built, under the same name: neither names the other's actor. The
+    // name is given, so that no other test's unnamed objects can make the two names differ.
+    FActorSpawnParameters Params;
+    Params.Name = FName("Loner");
+    AActor* ServerOnly = G.Server()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
+    AActor* ClientOnly = G.Client(0)->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator, Params);
     ASSERT_EQ(ServerOnly->GetName(), ClientOnly->GetName());
+    ASSERT_EQ(ServerOnly->GetName(), FString("Loner"));
     UObject* Transient = NewObject<UObject>();
+    Transient->AddToRoot(); // held by this test only
     const FRefCase ToServer[] = {
         {"placed actor", G.Marker(G.Client(0)), G.Marker(G.Server())},
         {"another player's character", G.CopyOn(0, G.ServerCharacter(1)), G.ServerCharacter(1)},
@@ -143,6 +148,7 @@ TEST(NetRpcTest, ObjectParametersResolveOnTheReceivingMachineOrArriveAsNull)
         G.ServerCharacter(0)->Recorder->ClientHit(1, Case.Sent);
     G.Tick();
     ASSERT_NO_FATAL_FAILURE(ExpectArrived(G.OwnCharacter(0)->Recorder->Calls, ToClient));
+    Transient->MarkAsGarbage();
 }
 
 TEST(NetRpcTest, WithoutANetworkEveryKindRunsLocally)

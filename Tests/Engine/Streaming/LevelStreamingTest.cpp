@@ -292,6 +292,7 @@ TEST(StreamingLevelTest, RemovingAVisibleLevelUnloadsItQuietlyAndForgetsIt)
     W.Tick(3);
     W.ClearLog();
 
+    Cave->AddToRoot(); // once forgotten, only this test holds it
     EXPECT_TRUE(W.Streaming()->RemoveStreamingLevel(Cave));
     EXPECT_THAT(W.Events(), ElementsAre("Rock:EndPlay:RemovedFromWorld")) << "no streaming events";
     EXPECT_EQ(Cave->GetLevelStreamingState(), ELevelStreamingState::Removed);

@@ -55,6 +55,7 @@ FStreamingTestWorld::FStreamingTestWorld(const FString& Prefix, const char* MapN
     World = UWorld::CreateWorld(EWorldType::Game, FName(MapName), Prefix);
     World->GetOrAddSubsystem<USceneTestLog>();
     Recorder = NewObject<UStreamingEventRecorder>(World);
+    Recorder->AddToRoot(); // bound by weak delegates only; goes with the world
     World->BeginPlay();
 }
 

@@ -25,6 +25,12 @@ public:
     void Shown() { Record("Shown"); }
     void Hidden() { Record("Hidden"); }
     std::function<void(const std::string& Event)> Hook;
+    /** The watched level stays alive with the recorder, so that tests can read it once it is forgotten. */
+    void AddReferencedObjects(FReferenceCollector& Collector) override
+    {
+        Super::AddReferencedObjects(Collector);
+        Collector.AddReferencedObject(Watched);
+    }
 
 private:
     void Record(const std::string& Event);

@@ -67,3 +67,9 @@ bool UGameplayWorldSubsystem::RemoveLocalPlayer(ULocalPlayer* LocalPlayer)
     }
     return false;
 }
+
+void UGameplayWorldSubsystem::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(LocalPlayers);
+}

@@ -27,6 +27,7 @@ public:
     void AddLocalPlayer(ULocalPlayer* LocalPlayer);
     /** Removes a local player; false when it was not one of this world's. */
     bool RemoveLocalPlayer(ULocalPlayer* LocalPlayer);
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 private:
     TArray<TObjectPtr<ULocalPlayer>> LocalPlayers;

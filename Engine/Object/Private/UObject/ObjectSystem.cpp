@@ -1,5 +1,6 @@
 // The object array, names and paths, construction, lookup, loading and garbage collection.
 #include "UObject/DynamicDelegate.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/Reflection.h"
 #include "UObject/SoftObjectPtr.h"
@@ -35,7 +36,13 @@ struct FObjectState
     std::vector<int32> FreeSlots;
     int32 NextSerial = 1;
     int32 LiveCount = 0;
-    int32 PendingGarbage = 0;
+    // Collection: its number (reached objects carry it in their item), the objects still to scan and
+    // those to free, kept between collections so that a steady frame allocates nothing.
+    uint32 CollectionNumber = 0;
+    bool bCollecting = false;
+    std::vector<UObject*> ToScan;
+    std::vector<UObject*> Doomed;
+    std::vector<FGCObject*> Referencers;
     std::unordered_map<FString, UObject*> ByPath;
     std::unordered_map<FString, int32> NextNameNumber; // key: outer path + '|' + base name
     std::unordered_map<FString, std::function<UObject*()>> AssetFactories;
@@ -115,6 +122,8 @@ public:
         }
         State.Items[Index].Object = Object;
         State.Items[Index].Serial = State.NextSerial++;
+        // Made while a collection marks (a reflected struct made on first use): it survives that one.
+        State.Items[Index].GCMark = State.bCollecting ? State.CollectionNumber : 0;
         Object->InternalIndex = Index;
         Object->SerialNumber = State.Items[Index].Serial;
         State.ByPath[Object->PathName] = Object;
@@ -134,43 +143,94 @@ public:
 
     static void MarkGarbage(UObject* Object)
     {
-        if (Object->bGarbage || Object->HasAnyFlags(RF_Native))
+        if (Object->HasAnyFlags(RF_Native))
             return;
         Object->bGarbage = true;
-        ++FObjectState::Get().PendingGarbage;
+    }
+
+    /** Reached: keep Object and scan it later. Native objects are kept and never scanned (they refer only
+     *  to other native objects); garbage is neither kept nor scanned. */
+    static void Reach(const UObject* Object)
+    {
+        if (!Object)
+            return;
+        FObjectState& State = FObjectState::Get();
+        FObjectItem& Item = State.Items[Object->InternalIndex];
+        if (Item.GCMark == State.CollectionNumber || Object->bGarbage)
+            return;
+        Item.GCMark = State.CollectionNumber;
+        if (!Object->HasAnyFlags(RF_Native))
+            State.ToScan.push_back(const_cast<UObject*>(Object));
+    }
+
+    static void Scan(UObject* Object, FReferenceCollector& Collector)
+    {
+        Reach(Object->ClassPrivate);
+        Reach(Object->OuterPrivate);
+        if (!Object->ClassPrivate)
+            return;
+        char* Base = reinterpret_cast<char*>(Object);
+        for (const FGCReference& Reference : Object->ClassPrivate->GetGCReferences(Object))
+            Reference.Visit(Base + Reference.Offset, Collector);
+        Object->AddReferencedObjects(Collector);
+    }
+
+    /** Kept: reached, and so is every outer (an outer marked as garbage takes its inners with it). */
+    static bool Survives(const UObject* Object, uint32 Number)
+    {
+        const FObjectState& State = FObjectState::Get();
+        for (; Object; Object = Object->OuterPrivate)
+        {
+            if (State.Items[Object->InternalIndex].GCMark != Number)
+                return false;
+        }
+        return true;
     }
 
     static void Collect()
     {
         FObjectState& State = FObjectState::Get();
-        if (State.PendingGarbage == 0)
-            return;
-        State.PendingGarbage = 0;
-        // 0 unknown, 1 kept, 2 collected: an object goes when it or any of its outers is garbage.
-        std::vector<int8> Verdict(State.Items.size(), 0);
-        const auto Decide = [&](auto& Self, UObject* Object) -> bool
+        checkf(!State.bCollecting, "CollectGarbage called from inside a collection (BeginDestroy).");
+        State.bCollecting = true;
+        if (++State.CollectionNumber == 0)
         {
-            int8& Known = Verdict[Object->InternalIndex];
-            if (Known == 0)
-            {
-                const bool bCollect =
-                    Object->bGarbage || (Object->OuterPrivate && Self(Self, Object->OuterPrivate));
-                Known = bCollect ? 2 : 1;
-            }
-            return Known == 2;
-        };
-        std::vector<UObject*> Doomed;
+            // The counter wrapped: forget every old number so that none can pass for the new one.
+            for (FObjectItem& Item : State.Items)
+                Item.GCMark = 0;
+            State.CollectionNumber = 1;
+        }
+        const uint32 Number = State.CollectionNumber;
+        FReferenceCollector Collector;
+
+        // Mark: roots first, then everything they reach.
+        State.ToScan.clear();
         for (const FObjectItem& Item : State.Items)
         {
-            if (Item.Object && Decide(Decide, Item.Object))
-                Doomed.push_back(Item.Object);
+            const UObject* Object = Item.Object;
+            if (Object && (Object->bRooted || Object->HasAnyFlags(RF_Native | RF_Standalone)))
+                Reach(Object);
         }
-        for (UObject* Object : Doomed)
+        for (size_t I = 0; I < State.Referencers.size(); ++I)
+            State.Referencers[I]->AddReferencedObjects(Collector);
+        while (!State.ToScan.empty())
         {
-            Object->bGarbage = true;
-            Object->BeginDestroy();
+            UObject* Object = State.ToScan.back();
+            State.ToScan.pop_back();
+            Scan(Object, Collector);
         }
-        for (UObject* Object : Doomed)
+
+        // Sweep: unreached objects, garbage and the inners of garbage.
+        State.Doomed.clear();
+        for (const FObjectItem& Item : State.Items)
+        {
+            if (Item.Object && !Survives(Item.Object, Number))
+                State.Doomed.push_back(Item.Object);
+        }
+        for (UObject* Object : State.Doomed)
+            Object->bGarbage = true;
+        for (UObject* Object : State.Doomed)
+            Object->BeginDestroy();
+        for (UObject* Object : State.Doomed)
         {
             auto Found = State.ByPath.find(Object->PathName);
             if (Found != State.ByPath.end() && Found->second == Object)
@@ -179,10 +239,59 @@ public:
             State.FreeSlots.push_back(Object->InternalIndex);
             --State.LiveCount;
         }
-        for (UObject* Object : Doomed)
+        for (UObject* Object : State.Doomed)
             delete Object;
+        State.Doomed.clear();
+        State.bCollecting = false;
+    }
+
+    static void AddReferencer(FGCObject* Referencer)
+    {
+        FObjectState::Get().Referencers.push_back(Referencer);
+    }
+    static void RemoveReferencer(FGCObject* Referencer)
+    {
+        std::vector<FGCObject*>& List = FObjectState::Get().Referencers;
+        for (size_t I = List.size(); I-- > 0;)
+        {
+            if (List[I] == Referencer)
+            {
+                List.erase(List.begin() + std::ptrdiff_t(I));
+                return;
+            }
+        }
     }
 };
+
+void FReferenceCollector::AddReferencedObject(const UObject* Object)
+{
+    FObjectSystem::Reach(Object);
+}
+
+void FReferenceCollector::AddStructReferences(UScriptStruct* Struct, void* Instance)
+{
+    char* Base = static_cast<char*>(Instance);
+    for (const FGCReference& Reference : Struct->GetGCReferences(Instance))
+        Reference.Visit(Base + Reference.Offset, *this);
+}
+
+FGCObject::FGCObject()
+{
+    FObjectSystem::AddReferencer(this);
+}
+
+FGCObject::FGCObject(const FGCObject&) : FGCObject() {}
+
+FGCObject::~FGCObject()
+{
+    FObjectSystem::RemoveReferencer(this);
+}
+
+void FGCObjectList::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    for (const FWeakObjectPtr& Object : Objects)
+        Collector.AddReferencedObject(Object.Get());
+}
 
 namespace QM::Detail
 {
@@ -322,7 +431,12 @@ FName FunctionNameFromLiteral(const char* Literal)
 
 UPackage* GetTransientPackage()
 {
-    static UPackage* Transient = CreatePackage("/Engine/Transient");
+    static UPackage* Transient = []
+    {
+        UPackage* Made = CreatePackage("/Engine/Transient");
+        Made->AddToRoot();
+        return Made;
+    }();
     return Transient;
 }
 
@@ -372,6 +486,9 @@ UObject* StaticLoadObject(UClass* Class, UObject* /*Outer*/, const FString& Path
         if (Factory == State.AssetFactories.end())
             return nullptr;
         Found = Factory->second();
+        // A registered asset stays loaded once loaded: content holds it by path.
+        if (Found)
+            Found->AddToRoot();
     }
     return Found && (!Class || Found->IsA(Class)) ? Found : nullptr;
 }

@@ -146,6 +146,49 @@ const FProperty* UStruct::FindPropertyByName(FName Name) const
     return nullptr;
 }
 
+const TArray<FGCReference>& UStruct::GetGCReferences(const void* Instance)
+{
+    if (bGCReferencesMade)
+        return GCReferences;
+    bGCReferencesMade = true;
+    void* Container = const_cast<void*>(Instance);
+    for (const UStruct* S = this; S; S = S->SuperStruct)
+    {
+        for (const FProperty& Property : S->Properties)
+        {
+            if (Property.AddReferences)
+                GCReferences.Add(FGCReference{
+                    size_t(static_cast<char*>(Property.Access(Container)) - static_cast<char*>(Container)),
+                    Property.AddReferences});
+        }
+    }
+    return GCReferences;
+}
+
+void UStruct::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(SuperStruct);
+}
+
+void UClass::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(Functions);
+}
+
+void UFunction::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(OwnerClass);
+}
+
+void UPackage::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(RegisteredTypes);
+}
+
 bool UClass::IsChildOf(const UClass* Other) const
 {
     if (!Other)
@@ -194,6 +237,8 @@ UClass* UClass::CreateContentClass(const FString& Path, UClass* Parent)
     Made->SuperStruct = Parent;
     Made->ClassConstructor = Parent->ClassConstructor;
     Made->ClassFlags = CLASS_Content;
+    // Content classes stay loaded for the rest of the process, as registered content does.
+    Made->AddToRoot();
     return Made;
 }
 

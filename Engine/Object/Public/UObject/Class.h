@@ -45,6 +45,9 @@ void RemapObjectElement(T& Element, const std::function<UObject*(UObject*)>& Map
 }
 } // namespace QM::Detail
 
+/** Reports the objects that one property value holds (GarbageCollection.h). */
+using FGCVisitFunction = void (*)(void* Value, FReferenceCollector& Collector);
+
 /** A reflected member variable of a class or struct. */
 struct FProperty
 {
@@ -56,6 +59,8 @@ struct FProperty
     std::function<void*(void* Container)> Access;
     /** For dynamic multicast delegate properties: the delegate inside a container; otherwise empty. */
     std::function<FMulticastScriptDelegate*(void* Container)> AccessDelegate;
+    /** For properties whose type can hold objects: reports what a value holds; null otherwise. */
+    FGCVisitFunction AddReferences = nullptr;
 
     bool HasAnyPropertyFlags(EPropertyFlags Test) const { return (uint64(Flags) & uint64(Test)) != 0; }
     bool HasAllPropertyFlags(EPropertyFlags Test) const
@@ -94,10 +99,19 @@ public:
     /** For delegate signatures: the class that declares the delegate property. */
     UClass* OwnerClass = nullptr;
 
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
+
     bool HasAnyFunctionFlags(EFunctionFlags Test) const
     {
         return (uint32(FunctionFlags) & uint32(Test)) != 0;
     }
+};
+
+/** An object-holding property as the collector reads it: its offset in the container and its visitor. */
+struct FGCReference
+{
+    size_t Offset;
+    FGCVisitFunction Visit;
 };
 
 class UStruct : public UField
@@ -108,9 +122,18 @@ public:
     /** The property named Name, here or in a super struct; null when there is none. */
     const FProperty* FindPropertyByName(FName Name) const;
     UStruct* GetSuperStruct() const { return SuperStruct; }
+    /** The object-holding properties of this struct and its supers, for the collector. Offsets are the
+     *  same in every instance, so the list is made once, from the first Instance (an object of this
+     *  class, or an instance of this struct) that asks. */
+    const TArray<FGCReference>& GetGCReferences(const void* Instance);
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
     TArray<FProperty> Properties;
     UStruct* SuperStruct = nullptr;
+
+private:
+    TArray<FGCReference> GCReferences;
+    bool bGCReferencesMade = false;
 };
 
 class UScriptStruct : public UStruct
@@ -166,6 +189,8 @@ public:
         return AddFunction(Name, Flags, SignatureId<Signature>(), MakeBody<Signature>(std::move(Body)), {},
                            MakeCopier<Signature>());
     }
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
+
     /** The content implementation of the event Name in this class or its supers, or null. */
     const std::function<void(UObject*, void*)>* FindContentImplementation(FName Name,
                                                                           std::type_index Sig) const;
@@ -269,6 +294,7 @@ public:
 
     /** The registered type named Name (a class, struct, enum or delegate signature), or null. */
     UField* FindType(FName Name) const;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 };
 
 /** Calls the reflected function Name on Object with Args, as content and the network do: a content

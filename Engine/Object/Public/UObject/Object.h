@@ -1,15 +1,19 @@
 #pragma once
 // UObject: the base of everything the engine owns. Objects have a class, a name unique within their
-// outer, an outer and a path; they are made with NewObject and freed by garbage collection.
+// outer, an outer and a path; they are made with NewObject and freed by garbage collection, which keeps
+// only what its roots reach (GarbageCollection.h).
 //   UThing* T = NewObject<UThing>(Outer);   // name "Thing_0", path "<outer path>.Thing_0"
+//   T->AddToRoot();                          // kept until RemoveFromRoot (or until it is marked)
 //   T->MarkAsGarbage();                      // IsValid(T) is false now; freed at the next CollectGarbage()
-// Never delete an object yourself, and never keep a raw pointer past a collection: use weak pointers.
+// Never delete an object yourself, and never keep a raw pointer past a collection unless the collector
+// sees it (a reflected property or AddReferencedObjects): use weak pointers.
 
 #include "UObject/ObjectMacros.h"
 
 class UWorld;
 class UFunction;
 class UPackage;
+class FReferenceCollector;
 
 /** Where a call of a network function runs: nowhere, on the remote machine, here, or both. */
 namespace FunctionCallspace
@@ -76,6 +80,11 @@ public:
     /** Flags the object for deletion at the next collection; everything inside it goes with it. */
     void MarkAsGarbage();
     bool IsGarbage() const { return bGarbage; }
+    /** Root set: a rooted object and what it reaches survive every collection, until the object is
+     *  removed from the root set or marked as garbage (or its outer is). */
+    void AddToRoot() { bRooted = true; }
+    void RemoveFromRoot() { bRooted = false; }
+    bool IsRooted() const { return bRooted; }
     /** Index in the object array; with the serial it identifies this object for weak pointers. */
     int32 GetUniqueID() const { return InternalIndex; }
     int32 GetSerialNumber() const { return SerialNumber; }
@@ -95,7 +104,12 @@ public:
 
     /** Called after construction and the class's default overrides. */
     virtual void PostInitProperties() {}
-    /** Called by garbage collection just before the object is deleted; other objects may be gone already. */
+    /** Reports the objects this one keeps alive through members the collector cannot see (anything but
+     *  reflected properties): native classes override it, call Super's and hand each such member to
+     *  Collector. Runs at every collection, for every reachable object. */
+    virtual void AddReferencedObjects(FReferenceCollector& /*Collector*/) {}
+    /** Called by garbage collection just before the object is deleted. Every object of the same collection
+     *  is still in memory, but may have run its own BeginDestroy already. */
     virtual void BeginDestroy() {}
 
 private:
@@ -109,6 +123,7 @@ private:
     int32 InternalIndex = INDEX_NONE;
     int32 SerialNumber = 0;
     bool bGarbage = false;
+    bool bRooted = false;
 };
 
 /** False for null and for objects flagged as garbage. */

@@ -7,6 +7,7 @@
 //   T.Class<AMyActor>(); });
 // Records are processed at engine start in the order they were made (ProcessNewlyLoadedObjects).
 
+#include "UObject/GarbageCollection.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <string>
@@ -28,6 +29,7 @@ FProperty MakeProperty(const char* Name, EPropertyFlags Flags, std::function<voi
     Property.Flags = Flags;
     Property.Type = std::type_index(typeid(T));
     Property.Access = Access;
+    Property.AddReferences = GCVisitorFor<T>();
     if constexpr (std::is_base_of_v<FMulticastScriptDelegate, T>)
         Property.AccessDelegate = [Access](void* Container) -> FMulticastScriptDelegate*
         { return static_cast<T*>(Access(Container)); };

@@ -2,7 +2,7 @@
 // Making, finding, loading and collecting objects.
 //   UThing* T = NewObject<UThing>(Outer, UThing::StaticClass(), FName("Thing"));
 //   UStaticMesh* M = LoadObject<UStaticMesh>(nullptr, TEXT("/Quillmere/Portals/Mesh/Elipse.Elipse"));
-//   CollectGarbage();   // deletes objects marked as garbage, and everything inside them
+//   CollectGarbage();   // deletes what the roots do not reach, objects marked as garbage and their inners
 
 #include "UObject/Class.h"
 
@@ -52,7 +52,8 @@ T* LoadObject(UObject* Outer, const FString& Path)
     return static_cast<T*>(StaticLoadObject(T::StaticClass(), Outer, Path));
 }
 
-/** Deletes every object marked as garbage and every object inside one. Cheap when nothing is marked. */
+/** Deletes every object that the roots do not reach, every object marked as garbage and every object
+ *  inside one (GarbageCollection.h). Runs at the end of every world frame; not from inside BeginDestroy. */
 void CollectGarbage();
 /** Objects alive now (for tests and statistics). */
 int32 GetNumLiveObjects();

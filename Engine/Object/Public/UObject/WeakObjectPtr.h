@@ -23,6 +23,7 @@ struct FObjectItem
 {
     UObject* Object = nullptr;
     int32 Serial = 0;
+    uint32 GCMark = 0; // the number of the last collection that reached the object
 };
 
 /** The object array as weak references read it; kept current by the object system whenever the

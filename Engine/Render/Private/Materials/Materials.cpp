@@ -151,3 +151,17 @@ void UMaterialInstanceDynamic::ClearParameterValues()
     TextureParameterValues.Empty();
     ScalarParameterValues.Empty();
 }
+
+void UMaterial::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    for (const auto& Parameter : TextureParameterValues)
+        Collector.AddReferencedObject(Parameter.Value);
+}
+
+void UMaterialInstance::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    for (const auto& Parameter : TextureParameterValues)
+        Collector.AddReferencedObject(Parameter.Value);
+}

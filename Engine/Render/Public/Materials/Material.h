@@ -19,4 +19,5 @@ public:
     /** The default of Name; false and OutValue untouched when the material has no such parameter. */
     bool GetScalarParameterValue(FName ParameterName, float& OutValue) const override;
     bool GetTextureParameterValue(FName ParameterName, UObject*& OutValue) const override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 };

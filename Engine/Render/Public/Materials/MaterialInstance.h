@@ -21,4 +21,5 @@ public:
     bool GetTextureParameterValue(FName ParameterName, UObject*& OutValue) const override;
     /** The parent chain's base material; itself without a parent. */
     UMaterialInterface* GetBaseMaterial() override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 };

@@ -118,6 +118,9 @@ void UActorComponent::BeginDestroy()
     if (bRegistered && RegisteredWorld && !RegisteredWorld->IsTearingDown())
         UnregisterComponent();
     PrimaryComponentTick.UnRegisterTickFunction();
+    // An owner that stays must not list it.
+    if (OwnerPrivate && !OwnerPrivate->IsGarbage())
+        OwnerPrivate->RemoveOwnedComponent(this);
 }
 
 // --- Life cycle ---

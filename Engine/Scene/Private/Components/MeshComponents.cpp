@@ -114,3 +114,35 @@ void USkeletalMeshComponent::SetSkeletalMeshAsset(USkeletalMesh* NewMesh, bool b
         ++PoseInitCount;
     OnShapeChanged(true);
 }
+
+// --- References the collector follows ---
+
+void UMeshComponent::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(OverrideMaterials);
+}
+
+void UStaticMeshComponent::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(StaticMesh);
+}
+
+void USkinnedMeshComponent::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObject(SkinnedAsset);
+}
+
+void UStaticMesh::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(StaticMaterials);
+}
+
+void USkeletalMesh::AddReferencedObjects(FReferenceCollector& Collector)
+{
+    Super::AddReferencedObjects(Collector);
+    Collector.AddReferencedObjects(Materials);
+}

@@ -20,4 +20,5 @@ public:
     /** The asset's bounds box, scaled: meshes collide as boxes. */
     FCollisionShape GetCollisionShape(float Inflation = 0.0f) const override;
     FTransform GetCollisionShapeTransform() const override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 };

@@ -15,6 +15,7 @@ public:
     USkeletalMesh* GetSkinnedAsset() const { return SkinnedAsset; }
     int32 GetNumMaterials() const override;
     FBoxSphereBounds GetLocalBounds() const override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 protected:
     TObjectPtr<USkeletalMesh> SkinnedAsset;

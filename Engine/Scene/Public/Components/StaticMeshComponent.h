@@ -16,6 +16,7 @@ public:
     int32 GetNumMaterials() const override;
     UMaterialInterface* GetAssetMaterial(int32 ElementIndex) const override;
     FBoxSphereBounds GetLocalBounds() const override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 private:
     TObjectPtr<UStaticMesh> StaticMesh;

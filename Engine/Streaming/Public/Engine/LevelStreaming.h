@@ -88,6 +88,7 @@ public:
 
     /** The world this level was added to; else the world of its outer (null outside a world). */
     UWorld* GetWorld() const override;
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 private:
     friend class ULevelStreamingSubsystem;

@@ -44,6 +44,8 @@ public:
     void Initialize() override;
     /** World teardown: loaded levels go without events (the world ended their actors' play already). */
     void Deinitialize() override;
+    /** The world's list keeps its streaming levels alive. */
+    void AddReferencedObjects(FReferenceCollector& Collector) override;
 
 private:
     friend class ULevelStreaming;
