@@ -1,0 +1,141 @@
+// The demo map walked into the cave and back out again and again, standalone and in networked games:
+// once the cave has unloaded on the walking machine, the process holds as many live objects, and as
+// many dynamic material instances, as after the first visit.
+#include "DemoMap.h"
+#include "Engine/LevelStreaming.h"
+#include "Engine/LevelStreamingSubsystem.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/PlayerController.h"
+#include "Kismet/GameplayStatics.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "NetGame.h"
+#include "World.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr float FrameSeconds = 1.0f / 60.0f;
+constexpr int32 Visits = 3;
+
+int32 CountObjectsOf(UClass* Class)
+{
+    int32 Count = 0;
+    ForEachObjectOfClass(Class, [&Count](UObject*) { ++Count; });
+    return Count;
+}
+
+bool IsCaveLoaded(UWorld* World)
+{
+    const ULevelStreamingSubsystem* Streaming = ULevelStreamingSubsystem::Find(World);
+    if (!Streaming)
+        return false;
+    for (const ULevelStreaming* Level : Streaming->GetStreamingLevels())
+    {
+        if (Level->IsLevelLoaded())
+            return true;
+    }
+    return false;
+}
+
+struct FCounts
+{
+    int32 Live = 0;
+    int32 MaterialInstances = 0;
+};
+
+/** Walks player 0 of Walker from the hall through the cave's portal to the cave's far end, back out to
+ *  the hall's far side, and waits there until the cave has unloaded; returns the counts a second later. */
+FCounts Visit(UWorld* Walker, const std::function<void()>& Tick, int32 VisitIndex)
+{
+    SCOPED_TRACE(::testing::Message() << "visit " << VisitIndex);
+    APlayerController* Controller = UGameplayStatics::GetPlayerController(Walker, 0);
+    ACharacter* Character = UGameplayStatics::GetPlayerCharacter(Walker, 0);
+    EXPECT_TRUE(Controller && Character);
+    if (!Controller || !Character)
+        return FCounts();
+    const auto WalkUntil = [&](double Yaw, const std::function<bool()>& Done, const char* What)
+    {
+        Controller->SetControlRotation(FRotator(0.0, Yaw, 0.0));
+        for (int32 Frame = 0; Frame < 60 * 60; ++Frame)
+        {
+            if (Done())
+                return;
+            Controller->AddMovementInput(FRotator(0.0, Yaw, 0.0).Vector());
+            Tick();
+        }
+        ADD_FAILURE() << "never " << What;
+    };
+    bool bSawCave = false;
+    WalkUntil(
+        0.0,
+        [&]
+        {
+            bSawCave = bSawCave || IsCaveLoaded(Walker);
+            return Character->GetActorLocation().X > QM::Demo::CaveOrigin.X + 600.0;
+        },
+        "reached the cave's far end");
+    EXPECT_TRUE(bSawCave) << "the walk went through the streamed cave";
+    WalkUntil(
+        180.0, [&] { return Character->GetActorLocation().X < -900.0; }, "came back to the hall");
+    for (int32 Frame = 0; Frame < 60 * 60 && IsCaveLoaded(Walker); ++Frame)
+        Tick();
+    EXPECT_FALSE(IsCaveLoaded(Walker)) << "the cave unloads once the player has left it";
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+        Tick();
+    return FCounts{GetNumLiveObjects(), CountObjectsOf(UMaterialInstanceDynamic::StaticClass())};
+}
+
+void ExpectSteadyCounts(UWorld* Walker, const std::function<void()>& Tick)
+{
+    const FCounts First = Visit(Walker, Tick, 0);
+    EXPECT_GT(First.MaterialInstances, 0) << "the hall's portals have their material instances";
+    for (int32 Index = 1; Index < Visits; ++Index)
+    {
+        const FCounts Again = Visit(Walker, Tick, Index);
+        EXPECT_EQ(Again.Live, First.Live) << "live objects after visit " << Index;
+        EXPECT_EQ(Again.MaterialInstances, First.MaterialInstances)
+            << "dynamic material instances after visit " << Index;
+    }
+}
+} // namespace
+
+TEST(CaveVisitsScenarioTest, StandaloneLiveObjectsReturnToTheSameCountAfterEveryVisit)
+{
+    QM::Demo::RegisterCaveLevel();
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName(QM::Demo::MapName));
+    QM::Demo::BuildHall(World);
+    UGameplayStatics::CreatePlayer(World, 0, true);
+    World->BeginPlay();
+    ExpectSteadyCounts(World, [World] { World->Tick(FrameSeconds); });
+    World->DestroyWorld();
+}
+
+TEST(CaveVisitsScenarioTest, NetworkedLiveObjectsReturnToTheSameCountAfterEveryVisit)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bListen;
+        int32 Clients;
+    };
+    for (const FCase& Case : {FCase{"listen server with two clients", true, 2},
+                              FCase{"dedicated server with one client", false, 1}})
+    {
+        SCOPED_TRACE(Case.Name);
+        QM::Demo::RegisterCaveLevel();
+        auto Game = std::make_unique<FNetGame>([](UWorld* World) { QM::Demo::BuildHall(World); },
+                                               FName(QM::Demo::MapName));
+        if (Case.bListen)
+            Game->StartListenServer();
+        else
+            Game->StartDedicatedServer();
+        for (int32 Index = 0; Index < Case.Clients; ++Index)
+            Game->AddClient();
+        Game->Tick(FrameSeconds);
+        ExpectSteadyCounts(Game->GetClientWorld(0), [&Game] { Game->Tick(FrameSeconds); });
+    }
+}
