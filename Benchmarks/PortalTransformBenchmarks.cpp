@@ -26,6 +26,11 @@ std::atomic<int64_t> GAllocations{0};
         return Block;
     throw std::bad_alloc();
 }
+/** Heap allocations made so far by the whole program (for the other benchmark files). */
+int64_t BenchAllocationCount()
+{
+    return GAllocations.load(std::memory_order_relaxed);
+}
 [[gnu::noinline]] void* operator new[](std::size_t Size)
 {
     return operator new(Size);

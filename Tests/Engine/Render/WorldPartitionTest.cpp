@@ -19,6 +19,8 @@ TEST(RenderWorldPartitionTest, AWorldIsPartitionedOnlyOnRequestAndListsItsEnable
     EXPECT_TRUE(Partition->IsIn(World->PersistentLevel));
     EXPECT_TRUE(UWorldPartition::IsPartitionedWorld(World));
     EXPECT_FALSE(UWorldPartition::IsPartitionedWorld(Other));
+    CollectGarbage();
+    EXPECT_TRUE(UWorldPartition::IsPartitionedWorld(World)) << "the partition lives as long as its world";
 
     auto SpawnSource = [World](const FVector& Location)
     {

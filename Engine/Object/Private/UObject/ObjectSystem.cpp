@@ -40,6 +40,7 @@ struct FObjectState
     // those to free, kept between collections so that a steady frame allocates nothing.
     uint32 CollectionNumber = 0;
     bool bCollecting = false;
+    bool bGarbageMarked = false; // an object was marked as garbage since the last collection
     std::vector<UObject*> ToScan;
     std::vector<UObject*> Doomed;
     std::vector<FGCObject*> Referencers;
@@ -146,32 +147,19 @@ public:
         if (Object->HasAnyFlags(RF_Native))
             return;
         Object->bGarbage = true;
-    }
-
-    /** Reached: keep Object and scan it later. Native objects are kept and never scanned (they refer only
-     *  to other native objects); garbage is neither kept nor scanned. */
-    static void Reach(const UObject* Object)
-    {
-        if (!Object)
-            return;
-        FObjectState& State = FObjectState::Get();
-        FObjectItem& Item = State.Items[Object->InternalIndex];
-        if (Item.GCMark == State.CollectionNumber || Object->bGarbage)
-            return;
-        Item.GCMark = State.CollectionNumber;
-        if (!Object->HasAnyFlags(RF_Native))
-            State.ToScan.push_back(const_cast<UObject*>(Object));
+        FObjectState::Get().bGarbageMarked = true;
     }
 
     static void Scan(UObject* Object, FReferenceCollector& Collector)
     {
-        Reach(Object->ClassPrivate);
-        Reach(Object->OuterPrivate);
-        if (!Object->ClassPrivate)
-            return;
-        char* Base = reinterpret_cast<char*>(Object);
-        for (const FGCReference& Reference : Object->ClassPrivate->GetGCReferences(Object))
-            Reference.Visit(Base + Reference.Offset, Collector);
+        Collector.AddReferencedObject(Object->ClassPrivate);
+        Collector.AddReferencedObject(Object->OuterPrivate);
+        if (Object->ClassPrivate)
+        {
+            char* Base = reinterpret_cast<char*>(Object);
+            for (const FGCReference& Reference : Object->ClassPrivate->GetGCReferences(Object))
+                Reference.Visit(Base + Reference.Offset, Collector);
+        }
         Object->AddReferencedObjects(Collector);
     }
 
@@ -200,15 +188,19 @@ public:
             State.CollectionNumber = 1;
         }
         const uint32 Number = State.CollectionNumber;
-        FReferenceCollector Collector;
+        // Without garbage, every reached object's outers are reached too (scanning reaches an object's
+        // outer): the outer chains need no walk.
+        const bool bAnyGarbage = State.bGarbageMarked;
+        State.bGarbageMarked = false;
+        State.ToScan.clear();
+        FReferenceCollector Collector(Number, State.ToScan);
 
         // Mark: roots first, then everything they reach.
-        State.ToScan.clear();
-        for (const FObjectItem& Item : State.Items)
+        for (size_t I = 0, Num = State.Items.size(); I < Num; ++I)
         {
-            const UObject* Object = Item.Object;
+            const UObject* Object = State.Items[I].Object;
             if (Object && (Object->bRooted || Object->HasAnyFlags(RF_Native | RF_Standalone)))
-                Reach(Object);
+                Collector.AddReferencedObject(Object);
         }
         for (size_t I = 0; I < State.Referencers.size(); ++I)
             State.Referencers[I]->AddReferencedObjects(Collector);
@@ -223,7 +215,7 @@ public:
         State.Doomed.clear();
         for (const FObjectItem& Item : State.Items)
         {
-            if (Item.Object && !Survives(Item.Object, Number))
+            if (Item.Object && (Item.GCMark != Number || (bAnyGarbage && !Survives(Item.Object, Number))))
                 State.Doomed.push_back(Item.Object);
         }
         for (UObject* Object : State.Doomed)
@@ -262,11 +254,6 @@ public:
         }
     }
 };
-
-void FReferenceCollector::AddReferencedObject(const UObject* Object)
-{
-    FObjectSystem::Reach(Object);
-}
 
 void FReferenceCollector::AddStructReferences(UScriptStruct* Struct, void* Instance)
 {

@@ -146,10 +146,8 @@ const FProperty* UStruct::FindPropertyByName(FName Name) const
     return nullptr;
 }
 
-const TArray<FGCReference>& UStruct::GetGCReferences(const void* Instance)
+const TArray<FGCReference>& UStruct::MakeGCReferences(const void* Instance)
 {
-    if (bGCReferencesMade)
-        return GCReferences;
     bGCReferencesMade = true;
     void* Container = const_cast<void*>(Instance);
     for (const UStruct* S = this; S; S = S->SuperStruct)

@@ -125,13 +125,17 @@ public:
     /** The object-holding properties of this struct and its supers, for the collector. Offsets are the
      *  same in every instance, so the list is made once, from the first Instance (an object of this
      *  class, or an instance of this struct) that asks. */
-    const TArray<FGCReference>& GetGCReferences(const void* Instance);
+    const TArray<FGCReference>& GetGCReferences(const void* Instance)
+    {
+        return bGCReferencesMade ? GCReferences : MakeGCReferences(Instance);
+    }
     void AddReferencedObjects(FReferenceCollector& Collector) override;
 
     TArray<FProperty> Properties;
     UStruct* SuperStruct = nullptr;
 
 private:
+    const TArray<FGCReference>& MakeGCReferences(const void* Instance);
     TArray<FGCReference> GCReferences;
     bool bGCReferencesMade = false;
 };

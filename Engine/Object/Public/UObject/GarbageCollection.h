@@ -17,12 +17,27 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/SubclassOf.h"
 
+#include <vector>
+
 /** What objects report their strong references to during a collection. */
 class FReferenceCollector
 {
 public:
     /** Keeps Object (and what it reaches) alive; null and objects marked as garbage are ignored. */
-    void AddReferencedObject(const UObject* Object);
+    void AddReferencedObject(const UObject* Object)
+    {
+        if (!Object)
+            return;
+        // The array may grow during a collection (types made on first use): read it afresh.
+        auto& Item =
+            const_cast<QM::Detail::FObjectItem&>(QM::Detail::GObjectItems.Items[Object->GetUniqueID()]);
+        if (Item.GCMark == Number || Object->IsGarbage())
+            return;
+        Item.GCMark = Number;
+        // Native objects refer only to other native objects: kept, never scanned.
+        if (!Object->HasAnyFlags(RF_Native))
+            ToScan.push_back(const_cast<UObject*>(Object));
+    }
     /** For object classes that may be only declared where the reference is reported. */
     template <typename T>
     void AddReferencedObject(const T* Object)
@@ -50,7 +65,11 @@ public:
 
 private:
     friend class FObjectSystem;
-    FReferenceCollector() = default;
+    FReferenceCollector(uint32 InNumber, std::vector<UObject*>& InToScan) : Number(InNumber), ToScan(InToScan)
+    {
+    }
+    uint32 Number;                 // the collection's number, which reached objects carry
+    std::vector<UObject*>& ToScan; // reached objects not scanned yet
 };
 
 /** A holder that is not an object (a tool, a game driver, a test fixture) and keeps objects alive across

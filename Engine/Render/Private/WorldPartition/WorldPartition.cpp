@@ -45,7 +45,10 @@ UWorldPartition* UWorldPartition::CreateForWorld(UWorld* World)
         return Existing;
     if (!World || !World->PersistentLevel)
         return nullptr;
-    return NewObject<UWorldPartition>(World->PersistentLevel, nullptr, PartitionName);
+    UWorldPartition* Partition = NewObject<UWorldPartition>(World->PersistentLevel, nullptr, PartitionName);
+    // Found by name, held by nothing: it lives as long as its world's persistent level.
+    Partition->AddToRoot();
+    return Partition;
 }
 
 bool UWorldPartition::IsPartitionedWorld(const UWorld* World)
