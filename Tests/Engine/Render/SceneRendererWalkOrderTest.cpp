@@ -80,6 +80,7 @@ TEST_F(RenderWalkOrderTest, ViewsAndCapturesDrawWhatAWalkOfEveryActorFindsInItsO
     {
         UPackage* Package = CreatePackage(FString::Printf("/Game/Maps/RenderWalkRoom%d", I));
         Levels[I] = NewObject<ULevel>(Package, ULevel::StaticClass(), FName("PersistentLevel"));
+        Levels[I]->AddToRoot(); // only this test holds it while it is out of the world
         Levels[I]->OwningWorld = World;
         World->AddLevelToWorld(Levels[I]);
     }
