@@ -127,6 +127,7 @@ public:
         State.Items[Index].GCMark = State.bCollecting ? State.CollectionNumber : 0;
         Object->InternalIndex = Index;
         Object->SerialNumber = State.Items[Index].Serial;
+        UpdateRootBits(Object);
         State.ByPath[Object->PathName] = Object;
         ++State.LiveCount;
     }
@@ -140,6 +141,26 @@ public:
         Object->OuterPrivate = Outer;
         Object->PathName = PathOf(Outer, Object->NamePrivate);
         State.ByPath[Object->PathName] = Object;
+    }
+
+    /** Mirrors the object's root state into its item, where the collector reads it. */
+    static void UpdateRootBits(const UObject* Object)
+    {
+        FObjectItem& Item = FObjectState::Get().Items[Object->InternalIndex];
+        Item.bGCNative = Object->HasAnyFlags(RF_Native);
+        Item.bGCRoot = Object->bRooted || Object->HasAnyFlags(RF_Native | RF_Standalone);
+    }
+
+    static void SetFlags(UObject* Object, EObjectFlags Flags)
+    {
+        Object->FlagsPrivate = Object->FlagsPrivate | Flags;
+        UpdateRootBits(Object);
+    }
+
+    static void SetRooted(UObject* Object, bool bRooted)
+    {
+        Object->bRooted = bRooted;
+        UpdateRootBits(Object);
     }
 
     static void MarkGarbage(UObject* Object)
@@ -180,7 +201,7 @@ public:
         FObjectState& State = FObjectState::Get();
         checkf(!State.bCollecting, "CollectGarbage called from inside a collection (BeginDestroy).");
         State.bCollecting = true;
-        if (++State.CollectionNumber == 0)
+        if (++State.CollectionNumber == (1u << 30))
         {
             // The counter wrapped: forget every old number so that none can pass for the new one.
             for (FObjectItem& Item : State.Items)
@@ -198,9 +219,13 @@ public:
         // Mark: roots first, then everything they reach.
         for (size_t I = 0, Num = State.Items.size(); I < Num; ++I)
         {
-            const UObject* Object = State.Items[I].Object;
-            if (Object && (Object->bRooted || Object->HasAnyFlags(RF_Native | RF_Standalone)))
-                Collector.AddReferencedObject(Object);
+            FObjectItem& Item = State.Items[I];
+            if (!Item.Object || !Item.bGCRoot)
+                continue;
+            if (Item.bGCNative)
+                Item.GCMark = Number;
+            else
+                Collector.AddReferencedObject(Item.Object);
         }
         for (size_t I = 0; I < State.Referencers.size(); ++I)
             State.Referencers[I]->AddReferencedObjects(Collector);
@@ -336,6 +361,21 @@ bool UObject::IsIn(const UObject* Other) const
 bool UObject::IsA(const UClass* Class) const
 {
     return ClassPrivate && ClassPrivate->IsChildOf(Class);
+}
+
+void UObject::SetFlags(EObjectFlags Flags)
+{
+    FObjectSystem::SetFlags(this, Flags);
+}
+
+void UObject::AddToRoot()
+{
+    FObjectSystem::SetRooted(this, true);
+}
+
+void UObject::RemoveFromRoot()
+{
+    FObjectSystem::SetRooted(this, false);
 }
 
 void UObject::MarkAsGarbage()

@@ -35,7 +35,7 @@ public:
             return;
         Item.GCMark = Number;
         // Native objects refer only to other native objects: kept, never scanned.
-        if (!Object->HasAnyFlags(RF_Native))
+        if (!Item.bGCNative)
             ToScan.push_back(const_cast<UObject*>(Object));
     }
     /** For object classes that may be only declared where the reference is reported. */

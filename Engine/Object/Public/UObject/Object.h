@@ -75,15 +75,15 @@ public:
 
     EObjectFlags GetFlags() const { return FlagsPrivate; }
     bool HasAnyFlags(EObjectFlags Flags) const { return (uint32(FlagsPrivate) & uint32(Flags)) != 0; }
-    void SetFlags(EObjectFlags Flags) { FlagsPrivate = FlagsPrivate | Flags; }
+    void SetFlags(EObjectFlags Flags);
 
     /** Flags the object for deletion at the next collection; everything inside it goes with it. */
     void MarkAsGarbage();
     bool IsGarbage() const { return bGarbage; }
     /** Root set: a rooted object and what it reaches survive every collection, until the object is
      *  removed from the root set or marked as garbage (or its outer is). */
-    void AddToRoot() { bRooted = true; }
-    void RemoveFromRoot() { bRooted = false; }
+    void AddToRoot();
+    void RemoveFromRoot();
     bool IsRooted() const { return bRooted; }
     /** Index in the object array; with the serial it identifies this object for weak pointers. */
     int32 GetUniqueID() const { return InternalIndex; }

@@ -23,7 +23,12 @@ struct FObjectItem
 {
     UObject* Object = nullptr;
     int32 Serial = 0;
-    uint32 GCMark = 0; // the number of the last collection that reached the object
+    // For the collector, so that it reads objects only to scan them: the number of the last collection
+    // that reached the object, whether it is a root (native, standalone or in the root set) and whether
+    // it is native (never collected, never scanned).
+    uint32 GCMark : 30 = 0;
+    uint32 bGCRoot : 1 = 0;
+    uint32 bGCNative : 1 = 0;
 };
 
 /** The object array as weak references read it; kept current by the object system whenever the
