@@ -47,8 +47,9 @@ struct FCounts
     int32 MaterialInstances = 0;
 };
 
-/** Walks player 0 of Walker from the hall through the cave's portal to the cave's far end, back out to
- *  the hall's far side, and waits there until the cave has unloaded; returns the counts a second later. */
+/** Walks player 0 of Walker from the hall through the cave's portal 600 units into the cave, back out to
+ *  the hall far from every portal (as the game's walk does), and waits there until the cave has
+ *  unloaded; returns the counts a second later. */
 FCounts Visit(UWorld* Walker, const std::function<void()>& Tick, int32 VisitIndex)
 {
     SCOPED_TRACE(::testing::Message() << "visit " << VisitIndex);
@@ -57,30 +58,32 @@ FCounts Visit(UWorld* Walker, const std::function<void()>& Tick, int32 VisitInde
     EXPECT_TRUE(Controller && Character);
     if (!Controller || !Character)
         return FCounts();
-    const auto WalkUntil = [&](double Yaw, const std::function<bool()>& Done, const char* What)
+    // Walks along the controller's view, which a crossing turns, until Done.
+    const auto WalkUntil = [&](const std::function<bool()>& Done, const char* What)
     {
-        Controller->SetControlRotation(FRotator(0.0, Yaw, 0.0));
         for (int32 Frame = 0; Frame < 60 * 60; ++Frame)
         {
             if (Done())
                 return;
-            Controller->AddMovementInput(FRotator(0.0, Yaw, 0.0).Vector());
+            Controller->AddMovementInput(FRotator(0.0, Controller->GetControlRotation().Yaw, 0.0).Vector());
             Tick();
         }
         ADD_FAILURE() << "never " << What;
     };
+    const auto FromCave = [&] { return FVector::Dist(Character->GetActorLocation(), QM::Demo::CaveOrigin); };
+    Controller->SetControlRotation(FRotator(0.0, 0.0, 0.0)); // towards the cave's portal
     bool bSawCave = false;
     WalkUntil(
-        0.0,
         [&]
         {
             bSawCave = bSawCave || IsCaveLoaded(Walker);
-            return Character->GetActorLocation().X > QM::Demo::CaveOrigin.X + 600.0;
+            return FromCave() > 600.0 && FromCave() < 3000.0;
         },
-        "reached the cave's far end");
+        "went 600 units into the cave");
     EXPECT_TRUE(bSawCave) << "the walk went through the streamed cave";
-    WalkUntil(
-        180.0, [&] { return Character->GetActorLocation().X < -900.0; }, "came back to the hall");
+    Controller->SetControlRotation(Controller->GetControlRotation() + FRotator(0.0, 180.0, 0.0));
+    WalkUntil([&] { return Character->GetActorLocation().X < QM::Demo::FarFromPortals.X; },
+              "came back to the hall");
     for (int32 Frame = 0; Frame < 60 * 60 && IsCaveLoaded(Walker); ++Frame)
         Tick();
     EXPECT_FALSE(IsCaveLoaded(Walker)) << "the cave unloads once the player has left it";
