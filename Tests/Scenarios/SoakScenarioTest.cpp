@@ -505,9 +505,26 @@ public:
                 Portal->Destroy();
         }
         ReplacePortals(DeltaSeconds);
+        if (bRespawns && !bQuiet && Chance(DeltaSeconds * 0.01))
+            Respawn();
     }
 
+    /** The player's character is now and then destroyed and replaced by a new one (standalone). */
+    bool bRespawns = false;
+
 private:
+    void Respawn()
+    {
+        APlayerController* Controller = UGameplayStatics::GetPlayerController(World, 0);
+        AGameModeBase* Mode = AGameModeBase::Find(World);
+        APawn* Old = Controller ? Controller->GetPawn() : nullptr;
+        if (!Old || !Mode)
+            return;
+        Controller->UnPossess();
+        Old->Destroy();
+        Mode->RestartPlayer(Controller);
+    }
+
     void PushCrate()
     {
         AActor* Crate = World->SpawnActor(AActor::StaticClass(), nullptr, FActorSpawnParameters());
@@ -662,6 +679,7 @@ TEST_P(SoakScenarioTest, TheDemoMapHoldsUpUnderRandomPlay)
     Crates().clear();
     FWalker Walker(Walking);
     FHallChaos Hall(Walking);
+    Hall.bRespawns = Standalone != nullptr;
     FObjectCounts Counts;
     const uint64 JoinBefore = Frames / 4;
     double LastQuiet = -1000.0;
