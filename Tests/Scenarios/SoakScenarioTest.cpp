@@ -23,7 +23,9 @@
 #include "QM_PortalActorComponent.h"
 #include "QM_PortalHub.h"
 #include "QM_PortalLevelStreamManager.h"
+#include "QM_PortalNetPlayerComponent.h"
 #include "QM_PortalPlayerComponent.h"
+#include "QM_PortalCameraManagerComponent.h"
 #include "UObject/Reflection.h"
 #include "World.h"
 
@@ -314,7 +316,9 @@ public:
 
 private:
     // A tracked traveller stands on exactly one of the three channels, and is released once it is clear
-    // of every portal: a plain traveller at its next tick, the player once its camera has caught up.
+    // of every portal: a plain traveller at its next tick, another player's character once its owner
+    // is out of the portal, the local player once its camera has caught up, unless it stands behind a
+    // portal it is near (it leaves only in front of one).
     void CheckTravellers()
     {
         const double Now = World->GetTimeSeconds();
@@ -335,16 +339,39 @@ private:
                                  const auto Before = ClearSince.find(Traveller);
                                  const double Since = Before == ClearSince.end() ? Now : Before->second;
                                  StillClear[Traveller] = Since;
-                                 const bool bPlayer =
-                                     Traveller->IsA(UQM_PortalPlayerComponent::StaticClass());
-                                 const bool bStuck = bPlayer ? Now - Since > 5.0 : Before != ClearSince.end();
-                                 EXPECT_FALSE(bStuck)
+                                 EXPECT_FALSE(IsStuck(Traveller, Before != ClearSince.end(), Now - Since))
                                      << Machine << " t=" << Now << ": " << *Traveller->GetPathName()
                                      << " still tracks " << *Traveller->TrackedPortal.ToString()
                                      << (IsValid(Traveller->TrackedPortal.Get()) ? "" : " (gone)")
                                      << " while clear of every portal since t=" << Since;
                              });
         ClearSince = std::move(StillClear);
+    }
+
+    static bool IsStuck(const UQM_PortalActorComponent* Traveller, bool bClearLastFrame, double ClearFor)
+    {
+        const auto* Player = Cast<UQM_PortalPlayerComponent>(Traveller);
+        if (!Player)
+            return bClearLastFrame;
+        const ACharacter* Character = Player->OwnerCharacter.Get();
+        if (Character && Character->GetLocalRole() == ROLE_SimulatedProxy)
+        {
+            const auto* Net = Character->FindComponentByClass<UQM_PortalNetPlayerComponent>();
+            return bClearLastFrame && Net && !Net->bIsInPortal;
+        }
+        if (ClearFor <= 5.0)
+            return false;
+        const AQM_PortalActor* Tracked = Player->TrackedPortal.Get();
+        const AQM_PortalActor* Target = IsValid(Tracked) ? Tracked->TargetPortal.Get() : nullptr;
+        const FVector At = Traveller->OwnerActor->GetActorLocation();
+        for (const AQM_PortalActor* Portal : {Tracked, Target})
+        {
+            if (IsValid(Portal) &&
+                FVector::Dist(At, Portal->GetActorLocation()) < Portal->MaxCaptureUpdateDistance &&
+                ((At - Portal->GetActorLocation()) | Portal->GetActorForwardVector()) < 0.0)
+                return false;
+        }
+        return true;
     }
 
     void CheckChannels(const AActor* Owner)
