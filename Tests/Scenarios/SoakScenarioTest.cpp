@@ -231,6 +231,10 @@ private:
     };
 
     static bool IsInCave(const FVector& At) { return At.X > 3000.0; }
+    static FVector CaveToWorld(const FVector& Local)
+    {
+        return QM::Demo::CaveOrigin + QM::Demo::CaveRotation.RotateVector(Local);
+    }
     static double YawTowards(const FVector& From, const FVector& To)
     {
         return FMath::RadiansToDegrees(std::atan2(To.Y - From.Y, To.X - From.X));
@@ -254,8 +258,9 @@ private:
             }
             else if (bStartedInCave)
             {
-                LineUp = QM::Demo::CaveOrigin + FVector(500.0, Uniform(-60.0, 60.0), 0.0);
-                Beyond = QM::Demo::CaveOrigin + FVector(-400.0, 0.0, 0.0);
+                // In front of the cave's portal, by the cave's own axes.
+                LineUp = CaveToWorld(FVector(500.0, Uniform(-60.0, 60.0), 0.0));
+                Beyond = CaveToWorld(FVector(-400.0, 0.0, 0.0));
             }
             else if (Chance(0.75))
             {
@@ -747,7 +752,7 @@ TEST_P(SoakScenarioTest, TheDemoMapHoldsUpUnderRandomPlay)
     }
     Counts.Check(GetParam().Name);
     // The run must have reached quiet moments to compare, or the count check proved nothing.
-    if (Frames >= 6000)
+    if (Frames >= 6000 && !HasFailure())
     {
         EXPECT_GE(Counts.Num(), 4u) << "the walk never left the cave alone long enough to compare counts";
     }
