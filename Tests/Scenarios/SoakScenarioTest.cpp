@@ -24,6 +24,8 @@
 #include "QM_PortalHub.h"
 #include "QM_PortalLevelStreamManager.h"
 #include "QM_PortalNetPlayerComponent.h"
+#include "QM_PortalCameraManagerComponent.h"
+#include "Components/SphereComponent.h"
 #include "QM_PortalPlayerComponent.h"
 #include "QM_PortalCameraManagerComponent.h"
 #include "UObject/Reflection.h"
@@ -348,9 +350,37 @@ private:
                                      << Machine << " t=" << Now << ": " << *Traveller->GetPathName()
                                      << " still tracks " << *Traveller->TrackedPortal.ToString()
                                      << (IsValid(Traveller->TrackedPortal.Get()) ? "" : " (gone)")
-                                     << " while clear of every portal since t=" << Since;
+                                     << " while clear of every portal since t=" << Since
+                                     << Describe(Traveller);
                              });
         ClearSince = std::move(StillClear);
+    }
+
+    // Where the player and its camera stand, for the failure message.
+    static std::string Describe(const UQM_PortalActorComponent* Traveller)
+    {
+        const auto* Player = Cast<UQM_PortalPlayerComponent>(Traveller);
+        const UQM_PortalCameraManagerComponent* Camera =
+            Player ? Player->PortalCameraComponent.Get() : nullptr;
+        if (!IsValid(Camera))
+            return "";
+        const auto Text = [](const FVector& V)
+        { return "(" + std::to_string(int(V.X)) + ", " + std::to_string(int(V.Y)) + ")"; };
+        std::string Out = "; character at " + Text(Player->OwnerActor->GetActorLocation()) + " on side " +
+                          std::to_string(Player->AtTargetPortal) + ", camera at " +
+                          Text(Camera->GetCameraLocation()) + " on side " +
+                          std::to_string(Camera->AtTargetPortal) +
+                          (Camera->bSeparated ? ", separated" : ", joined") +
+                          (Player->IsComponentTickEnabled() ? "" : ", the player's tick off");
+        const AQM_PortalActor* Tracked = Player->TrackedPortal.Get();
+        const AQM_PortalActor* Target = IsValid(Tracked) ? Tracked->TargetPortal.Get() : nullptr;
+        for (const AQM_PortalActor* Portal : {Tracked, Target})
+        {
+            if (IsValid(Portal))
+                Out += "; " + std::string(*Portal->GetName()) + " at " + Text(Portal->GetActorLocation()) +
+                       " facing " + Text(Portal->GetActorForwardVector() * 100.0);
+        }
+        return Out;
     }
 
     static bool IsStuck(const UQM_PortalActorComponent* Traveller, bool bClearLastFrame, double ClearFor)
@@ -366,17 +396,34 @@ private:
         }
         if (ClearFor <= 5.0)
             return false;
+        const UQM_PortalCameraManagerComponent* Camera = Player->PortalCameraComponent.Get();
+        if (!IsValid(Camera))
+            return true; // the local player without its camera could never leave
         const AQM_PortalActor* Tracked = Player->TrackedPortal.Get();
         const AQM_PortalActor* Target = IsValid(Tracked) ? Tracked->TargetPortal.Get() : nullptr;
         const FVector At = Traveller->OwnerActor->GetActorLocation();
-        for (const AQM_PortalActor* Portal : {Tracked, Target})
+        const FVector CameraAt = Camera->GetCameraLocation();
+        const FVector SphereAt =
+            Camera->CameraSphere ? Camera->CameraSphere->GetComponentLocation() : CameraAt;
+        const auto Near = [](const AQM_PortalActor* Portal, const FVector& Location)
         {
-            if (IsValid(Portal) &&
-                FVector::Dist(At, Portal->GetActorLocation()) < Portal->MaxCaptureUpdateDistance &&
-                ((At - Portal->GetActorLocation()) | Portal->GetActorForwardVector()) < 0.0)
-                return false;
-        }
-        return true;
+            return IsValid(Portal) &&
+                   FVector::Dist(Location, Portal->GetActorLocation()) < Portal->MaxCaptureUpdateDistance;
+        };
+        // Away from the pair with its camera, it is released whatever the sides.
+        if (!Near(Tracked, At) && !Near(Target, At) && !Near(Tracked, CameraAt) && !Near(Target, CameraAt))
+            return true;
+        // Otherwise it leaves once it and its camera stand clear in front of the portal it is by.
+        TArray<AActor*> SeenByCamera;
+        if (Camera->CameraSphere)
+            Camera->CameraSphere->GetOverlappingActors(SeenByCamera, AQM_PortalActor::StaticClass());
+        const AQM_PortalActor* By = Near(Tracked, At) ? Tracked : Near(Target, At) ? Target : nullptr;
+        if (Player->AtTargetPortal != Camera->AtTargetPortal || !SeenByCamera.IsEmpty() || !By)
+            return false;
+        const auto InFront = [By](const FVector& Location)
+        { return ((Location - By->GetActorLocation()) | By->GetActorForwardVector()) >= 0.0; };
+        return InFront(At) && InFront(SphereAt) && Near(By, SphereAt) &&
+               FVector::Dist(At, CameraAt) <= Player->MaxCameraToPlayerRange;
     }
 
     void CheckChannels(const AActor* Owner)
