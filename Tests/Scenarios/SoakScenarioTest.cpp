@@ -549,9 +549,13 @@ private:
 class FHallChaos
 {
 public:
-    explicit FHallChaos(UWorld* InWorld) : World(InWorld) {}
+    explicit FHallChaos(UWorld* InWorld)
+        : World(InWorld), PortalA(FindPlaced<AQM_PortalActor>(InWorld, "HallPortalA")),
+          PortalB(FindPlaced<AQM_PortalActor>(InWorld, "HallPortalB"))
+    {
+    }
 
-    /** No crate alive, both hall portals in place and no destruction pending. */
+    /** No crate alive and both hall portals in place. */
     bool IsQuiet() const
     {
         for (const TWeakObjectPtr<AActor>& Crate : Crates())
@@ -559,8 +563,7 @@ public:
             if (Crate.IsValid())
                 return false;
         }
-        return FindPlaced<AQM_PortalActor>(World, "HallPortalA") &&
-               FindPlaced<AQM_PortalActor>(World, "HallPortalB");
+        return IsValid(PortalA.Get()) && IsValid(PortalB.Get());
     }
 
     void Frame(float DeltaSeconds, bool bQuiet)
@@ -579,8 +582,7 @@ public:
             DestroyRandomCrate();
         if (!bQuiet && Chance(DeltaSeconds * 0.03))
         {
-            if (AQM_PortalActor* Portal =
-                    FindPlaced<AQM_PortalActor>(World, Chance(0.5) ? "HallPortalA" : "HallPortalB"))
+            if (AQM_PortalActor* Portal = (Chance(0.5) ? PortalA : PortalB).Get(); IsValid(Portal))
                 Portal->Destroy();
         }
         ReplacePortals(DeltaSeconds);
@@ -618,12 +620,12 @@ private:
         Crates().push_back(Crate);
     }
 
-    // A destroyed hall portal comes back as a new pair a few seconds later.
+    // A destroyed hall portal comes back as a new pair a few seconds later, its partner replaced too.
     void ReplacePortals(float DeltaSeconds)
     {
-        AQM_PortalActor* A = FindPlaced<AQM_PortalActor>(World, "HallPortalA");
-        AQM_PortalActor* B = FindPlaced<AQM_PortalActor>(World, "HallPortalB");
-        if (A && B)
+        AQM_PortalActor* A = PortalA.Get();
+        AQM_PortalActor* B = PortalB.Get();
+        if (IsValid(A) && IsValid(B))
         {
             MissingSeconds = 0.0;
             return;
@@ -631,16 +633,10 @@ private:
         MissingSeconds += DeltaSeconds;
         if (MissingSeconds < 2.0)
             return;
-        // Wait for the old ones to be collected, so that the names are free again.
-        if (StaticFindObjectInOuter(World->PersistentLevel, FName("HallPortalA")) ||
-            StaticFindObjectInOuter(World->PersistentLevel, FName("HallPortalB")))
+        for (AQM_PortalActor* Left : {A, B})
         {
-            for (AQM_PortalActor* Left : {A, B})
-            {
-                if (Left)
-                    Left->Destroy();
-            }
-            return;
+            if (IsValid(Left))
+                Left->Destroy();
         }
         A = Place("HallPortalA", FVector(600.0, 400.0, 100.0), 180.0);
         B = Place("HallPortalB", FVector(-600.0, 400.0, 100.0), 90.0);
@@ -648,6 +644,9 @@ private:
         B->TargetPortal = TSoftObjectPtr<AQM_PortalActor>(A);
         A->FinishSpawning(A->GetActorTransform());
         B->FinishSpawning(B->GetActorTransform());
+        PortalA = A;
+        PortalB = B;
+        MissingSeconds = 0.0;
     }
 
     AQM_PortalActor* Place(const char* Name, const FVector& Location, double Yaw)
@@ -660,6 +659,8 @@ private:
     }
 
     UWorld* World;
+    TWeakObjectPtr<AQM_PortalActor> PortalA;
+    TWeakObjectPtr<AQM_PortalActor> PortalB;
     double MissingSeconds = 0.0;
 };
 
@@ -755,6 +756,7 @@ TEST_P(SoakScenarioTest, TheDemoMapHoldsUpUnderRandomPlay)
     }
 
     auto* Listener = NewObject<USoakStreamingListener>(GetTransientPackage());
+    Listener->AddToRoot();
     Crates().clear();
     FWalker Walker(Walking);
     FHallChaos Hall(Walking);
@@ -776,6 +778,8 @@ TEST_P(SoakScenarioTest, TheDemoMapHoldsUpUnderRandomPlay)
             Game->Tick(DeltaSeconds);
         else
             Standalone->Tick(DeltaSeconds);
+        // Collect everything nothing reaches, every frame.
+        CollectGarbage();
         ListenToCave(Walking, Listener);
         for (FWorldChecks& Check : Checks)
             Check.Frame(DeltaSeconds);
@@ -805,6 +809,7 @@ TEST_P(SoakScenarioTest, TheDemoMapHoldsUpUnderRandomPlay)
     }
 
     Crates().clear();
+    Listener->RemoveFromRoot();
     Game.reset();
     if (Standalone)
         Standalone->DestroyWorld();
