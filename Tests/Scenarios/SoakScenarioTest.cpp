@@ -718,6 +718,11 @@ struct FSoakCase
     ESoakGame Game;
 };
 
+void PrintTo(const FSoakCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
 class SoakScenarioTest : public testing::TestWithParam<FSoakCase>
 {
 };
