@@ -595,5 +595,23 @@ UWorld* AActor::GetWorld() const
 
 ULevel* AActor::GetLevel() const
 {
-    return GetTypedOuter<ULevel>();
+    if (!bLevelCached)
+    {
+        CachedLevel = GetTypedOuter<ULevel>();
+        bLevelCached = true;
+    }
+    return CachedLevel;
+}
+
+int32 AActor::FindOwnedComponentIndex(const UActorComponent* Component) const
+{
+    if (!Component)
+        return INDEX_NONE;
+    const int32 Hint = Component->OwnedIndexHint;
+    if (OwnedComponents.IsValidIndex(Hint) && OwnedComponents[Hint] == Component)
+        return Hint;
+    const int32 Index = OwnedComponents.Find(const_cast<UActorComponent*>(Component));
+    if (Index != INDEX_NONE)
+        Component->OwnedIndexHint = Index;
+    return Index;
 }

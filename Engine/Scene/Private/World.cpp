@@ -65,6 +65,19 @@ bool UWorld::IsGameWorld() const
 
 // --- Levels ---
 
+int32 UWorld::FindLevelIndex(const ULevel* Level) const
+{
+    if (!Level)
+        return INDEX_NONE;
+    const int32 Hint = Level->WorldIndexHint;
+    if (Levels.IsValidIndex(Hint) && Levels[Hint] == Level)
+        return Hint;
+    const int32 Index = Levels.Find(const_cast<ULevel*>(Level));
+    if (Index != INDEX_NONE)
+        Level->WorldIndexHint = Index;
+    return Index;
+}
+
 void UWorld::AddLevelToWorld(ULevel* Level)
 {
     if (!Level || Levels.Contains(Level))

@@ -77,6 +77,9 @@ public:
         }
     }
     const TArray<UActorComponent*>& GetOwnedComponents() const { return OwnedComponents; }
+    /** Component's place in GetOwnedComponents(); INDEX_NONE when this actor does not own it. The place
+     *  found last is remembered on the component and checked first, so asking again is cheap. */
+    int32 FindOwnedComponentIndex(const UActorComponent* Component) const;
     /** The first owned component of Class in creation order, or null (also for a null class). */
     UActorComponent* FindComponentByClass(const UClass* Class) const;
     template <typename T>
@@ -267,4 +270,7 @@ private:
     EBeginPlayState BeginPlayState = EBeginPlayState::HasNotBegunPlay;
     bool bActorIsBeingDestroyed = false;
     uint64 SpawnSerial = 0;
+    // An object's outer never changes, so the level found once stays the actor's level.
+    mutable ULevel* CachedLevel = nullptr;
+    mutable bool bLevelCached = false;
 };

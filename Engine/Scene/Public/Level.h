@@ -26,4 +26,9 @@ public:
     UWorld* GetWorld() const override { return OwningWorld; }
     void AddReferencedObjects(FReferenceCollector& Collector) override;
     bool IsPersistentLevel() const;
+
+private:
+    friend class UWorld;
+    /** Where a world's level list held this level when last asked; checked before use. */
+    mutable int32 WorldIndexHint = INDEX_NONE;
 };

@@ -89,6 +89,9 @@ public:
     ULevel* GetCurrentLevel() const { return PersistentLevel; }
     /** The persistent level first, then added levels in the order they were added. */
     const TArray<ULevel*>& GetLevels() const { return Levels; }
+    /** Level's place in GetLevels(); INDEX_NONE when it is not one of this world's levels. The place
+     *  found last is remembered on the level and checked first, so asking again is cheap. */
+    int32 FindLevelIndex(const ULevel* Level) const;
     /** Puts a level's actors into play: registers their components and, in a playing world, begins play.
      *  Does nothing for a level already in the world. */
     void AddLevelToWorld(ULevel* Level);

@@ -119,13 +119,13 @@ bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* C
     const AActor* Owner = Component->GetOwner();
     if (!IsValid(Owner) || Owner->IsActorBeingDestroyed())
         return false;
-    Out.Level = World->GetLevels().Find(Owner->GetLevel());
-    if (Out.Level == INDEX_NONE)
+    const int32 Level = World->FindLevelIndex(Owner->GetLevel());
+    if (Level == INDEX_NONE)
         return false;
-    Out.Component = Owner->GetOwnedComponents().Find(const_cast<UActorComponent*>(Component));
-    if (Out.Component == INDEX_NONE)
+    const int32 Place = Owner->FindOwnedComponentIndex(Component);
+    if (Place == INDEX_NONE)
         return false;
-    Out.Actor = Owner->GetSpawnSerial();
+    Out = (FWalkOrder(uint32(Level)) << 96) | (FWalkOrder(Owner->GetSpawnSerial()) << 32) | uint32(Place);
     return true;
 }
 

@@ -88,21 +88,9 @@ public:
 
 private:
     /** Where a walk of the world's actors (levels in order, each level's actors in order, then each
-     *  actor's components in order) meets a component. */
-    struct FWalkOrder
-    {
-        int32 Level = 0;
-        uint64 Actor = 0;
-        int32 Component = 0;
-        friend bool operator<(const FWalkOrder& A, const FWalkOrder& B)
-        {
-            if (A.Level != B.Level)
-                return A.Level < B.Level;
-            if (A.Actor != B.Actor)
-                return A.Actor < B.Actor;
-            return A.Component < B.Component;
-        }
-    };
+     *  actor's components in order) meets a component: the level's place, the actor's spawn serial and
+     *  the component's place, one above the other in a single number, so that sorting compares once. */
+    __extension__ typedef unsigned __int128 FWalkOrder;
     /** False when the walk never meets Component: no live owner in one of the world's levels, or not
      *  among its owner's components. */
     static bool FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out);

@@ -89,7 +89,10 @@ protected:
     bool bIsActive = false;
 
 private:
+    friend class AActor;
     AActor* OwnerPrivate = nullptr;
+    /** Where the owner's component list held this component when last asked; checked before use. */
+    mutable int32 OwnedIndexHint = INDEX_NONE;
     UWorld* RegisteredWorld = nullptr;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
