@@ -24,23 +24,16 @@ int32 BlockCoord(double Value)
     return int32(FMath::Clamp(Block, -1000000.0, 1000000.0));
 }
 
-// True when the box lies wholly on the outer side of one plane, by a margin that keeps the answer on
-// the safe side of an exact test of the same box made from the component's own bounds.
-bool IsOutsideAnyPlane(const TArray<FPlane>& Planes, const FBox& Box)
+// A box as the plane tests see it: its centre, and its half size widened by a margin that keeps their
+// answers on the safe side of an exact test of the same box made from the component's own bounds.
+void GetCentreAndReach(const FBox& Box, FVector& OutCentre, FVector& OutReach)
 {
-    const FVector Centre = Box.GetCenter();
+    OutCentre = Box.GetCenter();
     const FVector Extent = Box.GetExtent();
-    const double Margin = 1.0 + 1e-9 * (std::abs(Centre.X) + std::abs(Centre.Y) + std::abs(Centre.Z) +
-                                        std::abs(Extent.X) + std::abs(Extent.Y) + std::abs(Extent.Z));
-    const FVector Reach(Extent.X + Margin, Extent.Y + Margin, Extent.Z + Margin);
-    for (const FPlane& Plane : Planes)
-    {
-        const double PushOut =
-            std::abs(Plane.X) * Reach.X + std::abs(Plane.Y) * Reach.Y + std::abs(Plane.Z) * Reach.Z;
-        if (Plane.PlaneDot(Centre) > PushOut)
-            return true;
-    }
-    return false;
+    const double Margin =
+        1.0 + 1e-9 * (std::abs(OutCentre.X) + std::abs(OutCentre.Y) + std::abs(OutCentre.Z) +
+                      std::abs(Extent.X) + std::abs(Extent.Y) + std::abs(Extent.Z));
+    OutReach = FVector(Extent.X + Margin, Extent.Y + Margin, Extent.Z + Margin);
 }
 
 // A box small and finite enough to live in one block; the rest (and invalid boxes) are tested alone.
@@ -200,7 +193,7 @@ void FCollisionScene::Add(UPrimitiveComponent* Component)
     }
     FEntry& Entry = Entries[Index];
     Entry.Component = Component;
-    Entry.Box = BoundsBox(Component);
+    SetBox(Entry, BoundsBox(Component));
     Entry.Cells = CellsOf(Entry.Box);
     Component->CollisionSceneIndex = Index;
     Insert(Index);
@@ -214,7 +207,7 @@ void FCollisionScene::Update(UPrimitiveComponent* Component)
     if (Index == INDEX_NONE)
         return;
     FEntry& Entry = Entries[Index];
-    Entry.Box = BoundsBox(Component);
+    SetBox(Entry, BoundsBox(Component));
     UpdateBlock(Index);
     const FCellRange NewCells = CellsOf(Entry.Box);
     if (NewCells == Entry.Cells)
@@ -309,13 +302,39 @@ void FCollisionScene::Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutCo
             }
 }
 
+void FCollisionScene::SetBox(FEntry& Entry, const FBox& Box)
+{
+    Entry.Box = Box;
+    GetCentreAndReach(Box, Entry.Centre, Entry.Reach);
+}
+
+FCollisionScene::EPlaneSide FCollisionScene::SideOfPlanes(const FVector& Centre, const FVector& Reach) const
+{
+    EPlaneSide Side = EPlaneSide::Inside;
+    for (const FQueryPlane& Plane : QueryPlaneScratch)
+    {
+        const double PushOut = Plane.Abs.X * Reach.X + Plane.Abs.Y * Reach.Y + Plane.Abs.Z * Reach.Z;
+        const double Distance = Plane.Plane.PlaneDot(Centre);
+        if (Distance > PushOut)
+            return EPlaneSide::Outside;
+        if (Distance + PushOut >= 0.0)
+            Side = EPlaneSide::Across;
+    }
+    return Side;
+}
+
 void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
                                   TArray<UPrimitiveComponent*>& OutComponents) const
 {
+    QueryPlaneScratch.clear();
+    for (const FPlane& Plane : Planes)
+        QueryPlaneScratch.push_back(
+            {Plane, FVector(std::abs(Plane.X), std::abs(Plane.Y), std::abs(Plane.Z))});
+
     for (int32 Index : WideEntries)
     {
         const FEntry& Entry = Entries[Index];
-        if (!Entry.Box.IsValid || !IsOutsideAnyPlane(Planes, Entry.Box))
+        if (!Entry.Box.IsValid || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
             OutComponents.Add(Entry.Component);
     }
     for (const FBlock& Block : Blocks)
@@ -329,12 +348,17 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
                 Block.Bounds += Entries[Index].Box;
             Block.bBoundsStale = false;
         }
-        if (IsOutsideAnyPlane(Planes, Block.Bounds))
+        FVector Centre, Reach;
+        GetCentreAndReach(Block.Bounds, Centre, Reach);
+        const EPlaneSide Side = SideOfPlanes(Centre, Reach);
+        if (Side == EPlaneSide::Outside)
             continue;
+        // Every member's box lies inside the block's, so a block wholly inside needs no member tests.
+        const bool bWhollyInside = Side == EPlaneSide::Inside;
         for (int32 Index : Block.Members)
         {
             const FEntry& Entry = Entries[Index];
-            if (!IsOutsideAnyPlane(Planes, Entry.Box))
+            if (bWhollyInside || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
                 OutComponents.Add(Entry.Component);
         }
     }

@@ -56,6 +56,9 @@ private:
     {
         UPrimitiveComponent* Component = nullptr;
         FBox Box;
+        /** The box's centre and half size with the plane tests' margin (see SetBox). */
+        FVector Centre = FVector::ZeroVector;
+        FVector Reach = FVector::ZeroVector;
         FCellRange Cells;
         mutable uint32 QueryStamp = 0;
         /** The block holding the entry and its place in the block's members; INDEX_NONE for entries
@@ -71,7 +74,22 @@ private:
         mutable FBox Bounds;
         mutable bool bBoundsStale = false;
     };
+    struct FQueryPlane
+    {
+        FPlane Plane;
+        /** The plane normal's components made positive. */
+        FVector Abs;
+    };
+    enum class EPlaneSide : uint8
+    {
+        Outside, // wholly on the outer side of one plane
+        Inside,  // wholly on the inner side of every plane
+        Across,
+    };
     static FCellRange CellsOf(const FBox& Box);
+    static void SetBox(FEntry& Entry, const FBox& Box);
+    /** Where a box (centre, half size with margin) lies against the planes of the running query. */
+    EPlaneSide SideOfPlanes(const FVector& Centre, const FVector& Reach) const;
     static int64 CellKey(int32 X, int32 Y, int32 Z);
     void Insert(int32 Index);
     void Erase(int32 Index);
@@ -90,5 +108,7 @@ private:
     std::unordered_map<int64, int32> BlockOfKey;
     std::vector<int32> WideEntries;
     mutable uint32 QueryCounter = 0;
+    /** The planes of the running plane query, kept from query to query so that none allocates. */
+    mutable std::vector<FQueryPlane> QueryPlaneScratch;
     int32 NumLive = 0;
 };
