@@ -1,6 +1,7 @@
 // The four carries through a placed portal pair (location, rotation, vector, a traveller's velocity),
 // which run on every move of a tracked traveller and of the player camera: time per call and heap
 // allocations per call, counted by the replaced global operator new below.
+#include "AllocationCount.h"
 #include "QM_PortalActor.h"
 #include "QM_PortalActorComponent.h"
 #include "World.h"

@@ -1,7 +1,10 @@
 // Scene costs: one frame of a world whose placed actors' components tick, and one move among many
-// overlap-generating primitives (which the broadphase keeps from testing them all).
+// overlap-generating primitives (which the broadphase keeps from testing them all), and the engine's
+// component queries, which allocate nothing once the caller's array is large enough.
 #include "../Engine/Scene/Private/TickTaskManager.h"
 #include "Actor.h"
+#include "AllocationCount.h"
+#include "Components/PrimitiveComponent.h"
 #include "Components/BoxComponent.h"
 #include "World.h"
 
@@ -88,3 +91,30 @@ static void BM_SceneMoveOnePrimitiveAmongMany(benchmark::State& State)
     World->DestroyWorld();
 }
 BENCHMARK(BM_SceneMoveOnePrimitiveAmongMany)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+
+// GetComponents into an array the caller keeps, as a tick does frame after frame: the filtered and the
+// unfiltered form, asked to include child actors. Reports heap allocations per call as "allocs".
+static void BM_ActorGetComponentsIntoKeptArray(benchmark::State& State)
+{
+    UWorld* World = UWorld::CreateWorld(EWorldType::Game, FName("BenchGetComponents"));
+    AActor* Actor = World->SpawnActor<ABenchTicker>(FVector::ZeroVector);
+    for (int32 I = 0; I < 6; ++I)
+        Actor->AddComponentByClass(I % 2 ? UBoxComponent::StaticClass() : UBenchCounter::StaticClass(), false,
+                                   FTransform::Identity, false);
+    TArray<UPrimitiveComponent*> Primitives;
+    TArray<UActorComponent*> All;
+    Actor->GetComponents(Primitives, true);
+    Actor->GetComponents(All, true);
+    const int64_t Before = BenchAllocationCount();
+    for (auto _ : State)
+    {
+        Actor->GetComponents(Primitives, true);
+        Actor->GetComponents(All, true);
+        benchmark::DoNotOptimize(Primitives.Num() + All.Num());
+    }
+    State.counters["allocs"] =
+        benchmark::Counter(double(BenchAllocationCount() - Before), benchmark::Counter::kAvgIterations);
+    State.counters["components"] = double(All.Num());
+    World->DestroyWorld();
+}
+BENCHMARK(BM_ActorGetComponentsIntoKeptArray);

@@ -3,7 +3,9 @@
 // portals, against the same world with plain actors in place of portals, managers and travellers.
 // Both worlds live in one process and run in alternating blocks of frames, so that whatever else the
 // machine does falls on both alike; the counters give the frame cost of each, their ratio, the
-// plug-in's share in milliseconds per frame and the cost of one idle portal tick inside the world.
+// plug-in's share in milliseconds per frame, the cost of one idle portal tick inside the world and the
+// heap allocations of each world's frame.
+#include "AllocationCount.h"
 #include "Camera/PlayerCameraManager.h"
 #include "Components/BoxComponent.h"
 #include "Components/SceneCaptureComponent2D.h"
@@ -230,6 +232,7 @@ struct FBenchWorld
     APlayerController* Controller = nullptr;
     double FrameSeconds = 0.0;
     int64 Frames = 0;
+    int64 Allocations = 0;
 
     explicit FBenchWorld(bool bInPortals) : bPortals(bInPortals)
     {
@@ -388,6 +391,7 @@ struct FBenchWorld
     // Not inlined, so that a profiler can collect inside it alone (valgrind --toggle-collect=*RunBlock*).
     [[gnu::noinline]] void RunBlock()
     {
+        const int64 AllocationsBefore = BenchAllocationCount();
         const auto Start = std::chrono::steady_clock::now();
         for (int32 I = 0; I < FramesPerBlock; ++I)
         {
@@ -397,6 +401,7 @@ struct FBenchWorld
             World->Tick(Frame);
         }
         FrameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Allocations += BenchAllocationCount() - AllocationsBefore;
         Frames += FramesPerBlock;
     }
 };
@@ -442,7 +447,18 @@ static void BM_WorldPortalsAgainstPlainActors(benchmark::State& State)
     State.counters["ratio"] = PortalMs / PlainMs;
     State.counters["plugin_share_ms"] = PortalMs - PlainMs;
     State.counters["idle_tick_ns"] = 1.0e9 * IdleSeconds / double(IdleTicks);
+    State.counters["portal_allocs_per_frame"] = double(Portals.Allocations) / double(Portals.Frames);
+    State.counters["plain_allocs_per_frame"] = double(Plain.Allocations) / double(Plain.Frames);
     State.counters["captures_per_frame"] =
         double(Portals.CaptureCount() - CapturesBefore) / double(Portals.Frames);
+
+    // One faced portal's capture as the render step runs it, on its own: the cost of one capture.
+    USceneRenderer* Renderer = USceneRenderer::Find(Portals.World);
+    USceneCaptureComponent2D* Capture = Portals.Faced[0]->SceneCaptureComponent.Get();
+    constexpr int32 CaptureRuns = 200;
+    const auto CaptureStart = std::chrono::steady_clock::now();
+    for (int32 I = 0; I < CaptureRuns; ++I)
+        Renderer->ExecuteCapture(Capture);
+    State.counters["capture_us"] = 1.0e6 * SecondsOf(CaptureStart) / double(CaptureRuns);
 }
 BENCHMARK(BM_WorldPortalsAgainstPlainActors)->Unit(benchmark::kMillisecond);
