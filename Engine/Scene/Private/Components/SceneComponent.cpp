@@ -439,8 +439,11 @@ bool USceneComponent::IsVisible() const
 {
     if (!bVisible)
         return false;
+    if (!bHiddenInGame)
+        return true;
+    // Hidden in game: shown only outside game worlds.
     const UWorld* World = GetWorld();
-    return !(bHiddenInGame && World && World->IsGameWorld());
+    return !(World && World->IsGameWorld());
 }
 
 void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
