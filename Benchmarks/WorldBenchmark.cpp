@@ -460,5 +460,6 @@ static void BM_WorldPortalsAgainstPlainActors(benchmark::State& State)
     for (int32 I = 0; I < CaptureRuns; ++I)
         Renderer->ExecuteCapture(Capture);
     State.counters["capture_us"] = 1.0e6 * SecondsOf(CaptureStart) / double(CaptureRuns);
+    State.counters["capture_drawn"] = double(Capture->TextureTarget->LastCapture.DrawnPrimitives.Num());
 }
 BENCHMARK(BM_WorldPortalsAgainstPlainActors)->Unit(benchmark::kMillisecond);
