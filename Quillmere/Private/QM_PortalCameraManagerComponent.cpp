@@ -186,6 +186,17 @@ void UQM_PortalCameraManagerComponent::TeleportCallBack(bool IsAtTargetPortal,
         this, QM::Names::TeleportCallBack, IsAtTargetPortal, TargetMesh, NewLocation, NewRotation);
 }
 
+bool UQM_PortalCameraManagerComponent::CameraSideAt(const UQM_PortalPlayerComponent& Player,
+                                                    const AQM_PortalActor& Tracked,
+                                                    const AQM_PortalActor& Target) const
+{
+    if (!bSeparated)
+        return Player.AtTargetPortal;
+    const FVector Camera = ActorLocation(CameraOwner);
+    return FVector::Dist(Tracked.GetActorLocation(), Camera) >
+           FVector::Dist(Target.GetActorLocation(), Camera);
+}
+
 void UQM_PortalCameraManagerComponent::UpdateCameraSide()
 {
     UQM_PortalPlayerComponent* Player = PlayerComponent.Get();
@@ -195,9 +206,11 @@ void UQM_PortalCameraManagerComponent::UpdateCameraSide()
     if (!Target || !IsValid(CameraOwner) || !IsValid(CameraSphere) || !IsValid(Player->OwnerCharacter))
         return;
 
-    const FVector Camera = ActorLocation(CameraOwner);
-    AtTargetPortal = FVector::Dist(Tracked->GetActorLocation(), Camera) >
-                     FVector::Dist(Target->GetActorLocation(), Camera);
+    // A joined camera rides on the character, so it shows the character's side; only a separated one is
+    // placed by the portal it is near. Judged by distance, a joined camera nearer the other portal of a
+    // pair whose portals stand within reach of each other would take that portal's side, and the player
+    // could not leave while it stayed there.
+    AtTargetPortal = CameraSideAt(*Player, *Tracked, *Target);
     AQM_PortalActor* Side = AtTargetPortal ? Target : Tracked;
     const FVector Sphere = CameraSphere->GetComponentLocation();
     const FVector PortalLocation = Side->GetActorLocation();
@@ -226,9 +239,7 @@ void UQM_PortalCameraManagerComponent::UpdateCameraSide()
     if (!Player->AtTargetPortal && !AtTargetPortal)
         UpdateSeparatedCamera();
     CameraOwner->SetGameCameraCutThisFrame();
-    const FVector Moved = ActorLocation(CameraOwner);
-    AtTargetPortal =
-        FVector::Dist(Target->GetActorLocation(), Moved) < FVector::Dist(Tracked->GetActorLocation(), Moved);
+    AtTargetPortal = CameraSideAt(*Player, *Tracked, *Target);
     USkeletalMeshComponent* TargetMesh = AtTargetPortal
                                              ? Cast<USkeletalMeshComponent>(Player->PortalTwin.Get())
                                              : Player->OwnerCharacter->GetMesh();

@@ -105,6 +105,10 @@ public:
     void UpdateSeparatedCamera();
 
 private:
+    /** The side the camera shows: a joined camera the character's, a separated one that of the nearer
+     *  portal of the pair (the tracked portal's at equal distances). */
+    bool CameraSideAt(const UQM_PortalPlayerComponent& Player, const AQM_PortalActor& Tracked,
+                      const AQM_PortalActor& Target) const;
     /** Refreshes the camera sphere's overlaps whenever the camera manager's root moves. */
     void OnCameraMoved(USceneComponent* UpdatedComponent, EUpdateTransformFlags UpdateTransformFlags,
                        ETeleportType Teleport);

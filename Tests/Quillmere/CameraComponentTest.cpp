@@ -67,7 +67,9 @@ TEST(CameraComponentTest, TheCameraSideTiesToTheTrackedPortal)
 {
     FPlayerWorld P;
     P.Player->TrackedPortal = TSoftObjectPtr<AQM_PortalActor>(P.A);
-    // Equally far from A (1000, 0) and B (0, 5000): the tracked portal's side.
+    // A separated camera takes the side of the nearer portal; equally far from A (1000, 0) and
+    // B (0, 5000): the tracked portal's side.
+    P.Camera->SetSeparated(true);
     const FVector Tie(500.0, 2500.0, 100.0);
     ASSERT_NEAR(FVector::Dist(Tie, P.A->GetActorLocation()), FVector::Dist(Tie, P.B->GetActorLocation()),
                 1e-9);
@@ -77,6 +79,11 @@ TEST(CameraComponentTest, TheCameraSideTiesToTheTrackedPortal)
     P.CameraManager()->SetActorLocation(Tie + FVector(0, 1, 0));
     P.Camera->UpdateCameraSide();
     EXPECT_TRUE(P.Camera->AtTargetPortal);
+    // A joined one rides on the character: the character's side, wherever it stands.
+    P.Camera->SetSeparated(false);
+    P.CameraManager()->SetActorLocation(Tie + FVector(0, 1, 0));
+    P.Camera->UpdateCameraSide();
+    EXPECT_FALSE(P.Camera->AtTargetPortal);
 }
 
 TEST(CameraComponentTest, SeparatingTakesTheCameraOnceAndJoiningHangsTheRootOnItsCarrier)

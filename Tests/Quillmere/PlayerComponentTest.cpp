@@ -493,3 +493,37 @@ TEST(PlayerComponentTest, APlayerBeyondTheCaptureDistanceOfBothPortalsIsReleased
         EXPECT_FALSE(P.Player->TrackedPortal.IsNull());
     }
 }
+
+TEST(PlayerComponentTest, AJoinedCameraShowsTheCharactersSideWhicheverPortalOfThePairIsNearer)
+{
+    // A pair whose portals stand within reach of each other, as in one hall: A at (1000, 0) facing -X,
+    // B at (2200, 0) facing +Y. The player tracks A and stands on B's side, the camera joined 300 units
+    // behind the character and nearer A than B.
+    struct FCase
+    {
+        FVector Character;
+        double Yaw;
+        bool bReleased;
+    };
+    for (const FCase& Case : {FCase{{700, 300, 100}, 90.0, true},    // in front of A with its camera
+                              FCase{{1100, -300, 100}, 0.0, false}}) // behind A: held
+    {
+        SCOPED_TRACE(Case.Character.ToString());
+        FPlayerWorld P([](FPlayerWorld& W) { W.B->SetActorLocation(FVector(2200, 0, 100)); });
+        P.Place(Case.Character, Case.Yaw);
+        ASSERT_LT(FVector::Dist(P.CameraManager()->GetActorLocation(), P.A->GetActorLocation()),
+                  FVector::Dist(P.CameraManager()->GetActorLocation(), P.B->GetActorLocation()));
+        P.Player->TrackedPortal = TSoftObjectPtr<AQM_PortalActor>(P.A);
+        P.Player->AtTargetPortal = true;
+        P.Camera->AtTargetPortal = true;
+        P.Player->SetComponentTickEnabled(true);
+        P.Camera->SetComponentTickEnabled(true);
+        P.W.Tick();
+        EXPECT_FALSE(P.Camera->bSeparated);
+        EXPECT_EQ(P.Player->TrackedPortal.IsNull(), Case.bReleased);
+        if (Case.bReleased)
+            ExpectReady(P);
+        else
+            EXPECT_TRUE(P.Camera->AtTargetPortal) << "the character's side";
+    }
+}
