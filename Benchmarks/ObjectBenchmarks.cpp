@@ -1,5 +1,5 @@
-// Garbage collection of a steady world: the mark pass over every live object that runs at the end of
-// each frame, when nothing is to be freed.
+// Garbage collection of a steady world: the full mark pass over every live object, which a world's frame
+// end runs once per collection interval (and CollectGarbage at once), when nothing is to be freed.
 #include "Actor.h"
 #include "Components/BoxComponent.h"
 #include "World.h"

@@ -49,7 +49,7 @@ struct FCounts
 
 /** Walks player 0 of Walker from the hall through the cave's portal 600 units into the cave, back out to
  *  the hall far from every portal (as the game's walk does), and waits there until the cave has
- *  unloaded; returns the counts a second later. */
+ *  unloaded; returns the counts a second later, after a garbage collection. */
 FCounts Visit(UWorld* Walker, const std::function<void()>& Tick, int32 VisitIndex)
 {
     SCOPED_TRACE(::testing::Message() << "visit " << VisitIndex);
@@ -89,6 +89,8 @@ FCounts Visit(UWorld* Walker, const std::function<void()>& Tick, int32 VisitInde
     EXPECT_FALSE(IsCaveLoaded(Walker)) << "the cave unloads once the player has left it";
     for (int32 Frame = 0; Frame < 60; ++Frame)
         Tick();
+    // Frame ends look for unreachable objects only once per interval: count after a full collection.
+    CollectGarbage();
     return FCounts{GetNumLiveObjects(), CountObjectsOf(UMaterialInstanceDynamic::StaticClass())};
 }
 

@@ -8,12 +8,21 @@
 #include "TickTaskManager.h"
 #include "WorldSubsystem.h"
 
+#include "HAL/IConsoleManager.h"
+
 #include <algorithm>
 
 namespace
 {
 // Counts spawns across the process; a level's actors therefore hold increasing numbers in list order.
 uint64 GActorSpawnSerial = 0;
+
+TAutoConsoleVariable<float> CVarTimeBetweenReachabilityCollections(
+    TEXT("gc.TimeBetweenReachabilityCollections"), 1.0f,
+    TEXT("Seconds of game time between two collections of unreachable objects at a frame end (one for all "
+         "worlds of the process); objects marked as garbage are freed at every frame end regardless. "
+         "0 collects at every frame end."),
+    ECVF_Default);
 } // namespace
 
 UWorld::UWorld()
@@ -258,7 +267,29 @@ void UWorld::Tick(float DeltaSeconds)
     OnRender.Broadcast(this, DeltaSeconds);
     OnNetworkSend.Broadcast(this, DeltaSeconds);
     bInTick = false;
-    CollectGarbage();
+    CollectGarbageAtFrameEnd();
+}
+
+void UWorld::CollectGarbageAtFrameEnd()
+{
+    // Another world's frame (or an explicit call) collected since this world's last frame end: this world
+    // counts the interval from now, so that N worlds ticking in turn run one collection per interval.
+    if (GetNumReachabilityCollections() != SeenReachabilityCollections)
+    {
+        SeenReachabilityCollections = GetNumReachabilityCollections();
+        LastReachabilityCollectionTime = TimeSeconds;
+    }
+    const double Interval = CVarTimeBetweenReachabilityCollections.GetValueOnGameThread();
+    if (TimeSeconds - LastReachabilityCollectionTime >= Interval)
+    {
+        CollectGarbage();
+        SeenReachabilityCollections = GetNumReachabilityCollections();
+        LastReachabilityCollectionTime = TimeSeconds;
+    }
+    else
+    {
+        PurgeGarbage();
+    }
 }
 
 void UWorld::RunTickStep(float DeltaSeconds)

@@ -133,7 +133,10 @@ public:
     bool HasBegunPlay() const { return bBegunPlay; }
     bool bBegunPlay = false;
     /** Runs one frame: network receive, time, streaming, tick functions and simulated bodies, render,
-     *  network send, garbage collection. Asserts after DestroyWorld and when called from inside a frame. */
+     *  network send, garbage collection. Asserts after DestroyWorld and when called from inside a frame.
+     *  The collection at the frame end purges what is marked as garbage; it looks for unreachable objects
+     *  too once "gc.TimeBetweenReachabilityCollections" seconds of game time have passed since the last
+     *  such collection of the process, so that worlds ticking side by side share one per interval. */
     void Tick(float DeltaSeconds);
     bool IsInTick() const { return bInTick; }
     /** Ends play of every actor (Quit, or EndPlayInEditor for PIE), then frees the world's objects. The
@@ -196,6 +199,7 @@ private:
     friend class AActor;
     void RunTickStep(float DeltaSeconds);
     void StepSimulatedBodies(float DeltaSeconds);
+    void CollectGarbageAtFrameEnd();
 
     TArray<ULevel*> Levels;
     ENetMode NetMode = NM_Standalone;
@@ -204,4 +208,8 @@ private:
     std::unique_ptr<FTickTaskManager> TickTaskManager;
     std::unique_ptr<FCollisionScene> CollisionScene;
     TArray<UWorldSubsystem*> Subsystems;
+    // The last reachability collection this world has seen (any world's, or an explicit one) and when
+    // it ran on this world's clock.
+    uint32 SeenReachabilityCollections = 0;
+    double LastReachabilityCollectionTime = 0.0;
 };

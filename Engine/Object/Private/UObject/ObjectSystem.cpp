@@ -40,9 +40,11 @@ struct FObjectState
     // those to free, kept between collections so that a steady frame allocates nothing.
     uint32 CollectionNumber = 0;
     bool bCollecting = false;
-    bool bGarbageMarked = false; // an object was marked as garbage since the last collection
+    bool bGarbageMarked = false; // an object was marked as garbage since the last collection or purge
+    uint32 NumReachabilityCollections = 0;
     std::vector<UObject*> ToScan;
     std::vector<UObject*> Doomed;
+    std::vector<uint8> PurgeVerdicts; // per slot, during a purge: 0 unknown, 1 kept, 2 purged
     std::vector<FGCObject*> Referencers;
     std::unordered_map<FString, UObject*> ByPath;
     std::unordered_map<FString, int32> NextNameNumber; // key: outer path + '|' + base name
@@ -243,6 +245,49 @@ public:
             if (Item.Object && (Item.GCMark != Number || (bAnyGarbage && !Survives(Item.Object, Number))))
                 State.Doomed.push_back(Item.Object);
         }
+        DestroyDoomed();
+        ++State.NumReachabilityCollections;
+        State.bCollecting = false;
+    }
+
+    /** Purge: objects marked as garbage and everything inside one, found without a mark pass. */
+    static void Purge()
+    {
+        FObjectState& State = FObjectState::Get();
+        checkf(!State.bCollecting, "PurgeGarbage called from inside a collection (BeginDestroy).");
+        if (!State.bGarbageMarked)
+            return;
+        State.bCollecting = true;
+        State.bGarbageMarked = false;
+        State.PurgeVerdicts.assign(State.Items.size(), 0);
+        State.Doomed.clear();
+        for (const FObjectItem& Item : State.Items)
+        {
+            if (Item.Object && IsPurged(Item.Object, State.PurgeVerdicts))
+                State.Doomed.push_back(Item.Object);
+        }
+        DestroyDoomed();
+        State.bCollecting = false;
+    }
+
+    /** Whether Object or one of its outers is garbage; remembers the answer for every object on the way. */
+    static bool IsPurged(const UObject* Object, std::vector<uint8>& Verdicts)
+    {
+        uint8& Verdict = Verdicts[Object->InternalIndex];
+        if (Verdict == 0)
+        {
+            const bool bPurged =
+                Object->bGarbage || (Object->OuterPrivate && IsPurged(Object->OuterPrivate, Verdicts));
+            Verdict = bPurged ? 2 : 1;
+        }
+        return Verdict == 2;
+    }
+
+    /** Frees the objects in State.Doomed: all marked as garbage first, then BeginDestroy on each, then
+     *  their slots and paths released, then deleted (so BeginDestroy may still read any of them). */
+    static void DestroyDoomed()
+    {
+        FObjectState& State = FObjectState::Get();
         for (UObject* Object : State.Doomed)
             Object->bGarbage = true;
         for (UObject* Object : State.Doomed)
@@ -259,7 +304,6 @@ public:
         for (UObject* Object : State.Doomed)
             delete Object;
         State.Doomed.clear();
-        State.bCollecting = false;
     }
 
     static void AddReferencer(FGCObject* Referencer)
@@ -523,6 +567,16 @@ UObject* StaticLoadObject(UClass* Class, UObject* /*Outer*/, const FString& Path
 void CollectGarbage()
 {
     FObjectSystem::Collect();
+}
+
+void PurgeGarbage()
+{
+    FObjectSystem::Purge();
+}
+
+uint32 GetNumReachabilityCollections()
+{
+    return FObjectState::Get().NumReachabilityCollections;
 }
 
 int32 GetNumLiveObjects()

@@ -4,7 +4,7 @@
 // only what its roots reach (GarbageCollection.h).
 //   UThing* T = NewObject<UThing>(Outer);   // name "Thing_0", path "<outer path>.Thing_0"
 //   T->AddToRoot();                          // kept until RemoveFromRoot (or until it is marked)
-//   T->MarkAsGarbage();                      // IsValid(T) is false now; freed at the next CollectGarbage()
+//   T->MarkAsGarbage();                      // not valid now; freed at the next frame end or collection
 // Never delete an object yourself, and never keep a raw pointer past a collection unless the collector
 // sees it (a reflected property or AddReferencedObjects): use weak pointers.
 

@@ -3,6 +3,7 @@
 //   UThing* T = NewObject<UThing>(Outer, UThing::StaticClass(), FName("Thing"));
 //   UStaticMesh* M = LoadObject<UStaticMesh>(nullptr, TEXT("/Quillmere/Portals/Mesh/Elipse.Elipse"));
 //   CollectGarbage();   // deletes what the roots do not reach, objects marked as garbage and their inners
+//   PurgeGarbage();     // deletes only objects marked as garbage and their inners (every frame end)
 
 #include "UObject/Class.h"
 
@@ -53,8 +54,15 @@ T* LoadObject(UObject* Outer, const FString& Path)
 }
 
 /** Deletes every object that the roots do not reach, every object marked as garbage and every object
- *  inside one (GarbageCollection.h). Runs at the end of every world frame; not from inside BeginDestroy. */
+ *  inside one (GarbageCollection.h), at once. A world's frame end runs it once the interval
+ *  "gc.TimeBetweenReachabilityCollections" has passed, and PurgeGarbage otherwise. Not from inside
+ *  BeginDestroy. */
 void CollectGarbage();
+/** Deletes every object marked as garbage and every object inside one, without looking for what the
+ *  roots do not reach; nothing marked since the last collection or purge: returns at once. */
+void PurgeGarbage();
+/** Reachability collections (CollectGarbage calls) run in this process so far. */
+uint32 GetNumReachabilityCollections();
 /** Objects alive now (for tests and statistics). */
 int32 GetNumLiveObjects();
 /** Calls Visit for every live object of Class (or a subclass), in creation-slot order. */
