@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,14 +323,13 @@ public:
     }
 
 private:
-    // A tracked traveller stands on exactly one of the three channels, and is released once it is clear
-    // of every portal: a plain traveller at its next tick, another player's character once its owner
-    // is out of the portal, the local player once its camera has caught up, unless it stands behind a
-    // portal it is near (it leaves only in front of one).
+    // A tracked traveller stands on exactly one of the three channels, the player's joined camera on the
+    // player's side, and a traveller that was to be released at the end of a frame is gone the next.
     void CheckTravellers()
     {
         const double Now = World->GetTimeSeconds();
         std::map<const UQM_PortalActorComponent*, double> StillClear;
+        std::set<const UQM_PortalActorComponent*> NowReleasable;
         ForEachObjectOfClass(UQM_PortalActorComponent::StaticClass(),
                              [&](UObject* Object)
                              {
@@ -339,6 +339,7 @@ private:
                                      Traveller->TrackedPortal.IsNull() || !IsValid(Owner))
                                      return;
                                  CheckChannels(Owner);
+                                 CheckCameraSide(Traveller);
                                  TArray<AActor*> Portals;
                                  Owner->GetOverlappingActors(Portals, AQM_PortalActor::StaticClass());
                                  if (!Portals.IsEmpty())
@@ -346,14 +347,34 @@ private:
                                  const auto Before = ClearSince.find(Traveller);
                                  const double Since = Before == ClearSince.end() ? Now : Before->second;
                                  StillClear[Traveller] = Since;
-                                 EXPECT_FALSE(IsStuck(Traveller, Before != ClearSince.end(), Now - Since))
+                                 // The traveller decides at its tick from where things stood when the
+                                 // last frame ended: releasable then, it must be gone now.
+                                 EXPECT_FALSE(Releasable.contains(Traveller))
                                      << Machine << " t=" << Now << ": " << *Traveller->GetPathName()
                                      << " still tracks " << *Traveller->TrackedPortal.ToString()
                                      << (IsValid(Traveller->TrackedPortal.Get()) ? "" : " (gone)")
                                      << " while clear of every portal since t=" << Since
                                      << Describe(Traveller);
+                                 if (IsReleasable(Traveller, Now - Since))
+                                     NowReleasable.insert(Traveller);
                              });
         ClearSince = std::move(StillClear);
+        Releasable = std::move(NowReleasable);
+    }
+
+    // A joined camera shows the side of the character it follows, while the player crosses a pair.
+    void CheckCameraSide(const UQM_PortalActorComponent* Traveller) const
+    {
+        const auto* Player = Cast<UQM_PortalPlayerComponent>(Traveller);
+        const UQM_PortalCameraManagerComponent* Camera =
+            Player ? Player->PortalCameraComponent.Get() : nullptr;
+        const AQM_PortalActor* Tracked = Traveller->TrackedPortal.Get();
+        if (!IsValid(Camera) || !Camera->IsComponentTickEnabled() || Camera->bSeparated ||
+            !IsValid(Tracked) || !IsValid(Tracked->TargetPortal.Get()))
+            return;
+        EXPECT_EQ(Camera->AtTargetPortal, Player->AtTargetPortal)
+            << Machine << " t=" << World->GetTimeSeconds() << ": the joined camera shows the other side"
+            << Describe(Traveller);
     }
 
     // Where the player and its camera stand, for the failure message.
@@ -383,16 +404,19 @@ private:
         return Out;
     }
 
-    static bool IsStuck(const UQM_PortalActorComponent* Traveller, bool bClearLastFrame, double ClearFor)
+    // Whether the traveller, clear of every portal for ClearFor seconds, is to be released at its next
+    // tick: a plain traveller at once, another player's character once its owner is out of the portal,
+    // the local player as the player and its camera stand (after a few seconds for the camera).
+    static bool IsReleasable(const UQM_PortalActorComponent* Traveller, double ClearFor)
     {
         const auto* Player = Cast<UQM_PortalPlayerComponent>(Traveller);
         if (!Player)
-            return bClearLastFrame;
+            return true;
         const ACharacter* Character = Player->OwnerCharacter.Get();
         if (Character && Character->GetLocalRole() == ROLE_SimulatedProxy)
         {
             const auto* Net = Character->FindComponentByClass<UQM_PortalNetPlayerComponent>();
-            return bClearLastFrame && Net && !Net->bIsInPortal;
+            return Net && !Net->bIsInPortal;
         }
         if (ClearFor <= 5.0)
             return false;
@@ -501,6 +525,8 @@ private:
         if (bWasVisible && !bVisible)
         {
             HiddenAt = Now;
+            // The hide was asked for at a manager update up to one long frame before it is seen here.
+            HiddenLag = 2.0 * RecentFrameSeconds;
             EXPECT_GE(Now, LastSampledWanted + Hub->LevelHiddenDelaySeconds - Slack)
                 << At << "the cave was hidden sooner than the hub's hidden delay after it was last wanted";
             EXPECT_FALSE(WantedSince >= 0.0 && Now - WantedSince > Slack)
@@ -509,7 +535,7 @@ private:
         }
         if (bGone && !bWasGone && HiddenAt >= 0.0)
         {
-            EXPECT_GE(Now, HiddenAt + Hub->LevelUnloadDelaySeconds - Slack)
+            EXPECT_GE(Now, HiddenAt - HiddenLag + Hub->LevelUnloadDelaySeconds - Slack)
                 << At << "the cave was unloaded sooner than the hub's unload delay after it was hidden";
         }
         // Wanted long enough for the manager to have seen it at one of its updates.
@@ -533,12 +559,14 @@ private:
     UWorld* World;
     std::string Machine;
     std::map<const UQM_PortalActorComponent*, double> ClearSince;
+    std::set<const UQM_PortalActorComponent*> Releasable;
     double RecentFrameSeconds = 0.0;
     double WantedSince = -1.0;
     double LastWanted = -1000.0;
     double LastSampledWanted = -1000.0;
     double ShownAt = -1.0;
     double HiddenAt = -1.0;
+    double HiddenLag = 0.0;
     bool bWasVisible = false;
     bool bWasGone = true;
     bool bWasLoadedSinceWanted = false;
