@@ -1,5 +1,6 @@
 // Portal tick costs in a world of 1,000 paired portals: a portal the viewer does not face (the common
-// case, paid by every portal every frame) and the one portal that is faced and requests a capture.
+// case, paid by every portal every frame), the one portal that is faced and requests a capture, and
+// every portal's callback when the camera moves.
 #include "Camera/PlayerCameraManager.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Engine/TextureRenderTarget2D.h"
@@ -84,6 +85,23 @@ static void BM_PortalTickNotFaced(benchmark::State& State)
     State.counters["portals_in_world"] = double(State.range(0));
 }
 BENCHMARK(BM_PortalTickNotFaced)->Arg(1000)->Arg(100);
+
+// One move of the camera as every bound portal sees it: the camera manager root's TransformUpdated,
+// which calls each portal's view-move handler (all but one of them neither faced nor capturing).
+static void BM_PortalViewMovedNotFaced(benchmark::State& State)
+{
+    FPortalBenchWorld W(int32(State.range(0)));
+    USceneComponent* Root = UGameplayStatics::GetPlayerCameraManager(W.World, 0)->GetRootComponent();
+    if (!Root->TransformUpdated.IsBound())
+        State.SkipWithError("no portal is bound to the camera's moves");
+    for (auto _ : State)
+        Root->TransformUpdated.Broadcast(Root, EUpdateTransformFlags::None, ETeleportType::None);
+    for (AQM_PortalActor* Portal : W.Idle)
+        if (Portal->StartCapture)
+            State.SkipWithError("an idle portal started capturing");
+    ReportPerPortal(State, W.Idle.Num() + 1);
+}
+BENCHMARK(BM_PortalViewMovedNotFaced)->Arg(1000);
 
 // The tick of the faced portal: facing test, clip plane, projection copy and the deferred capture request.
 static void BM_PortalTickFacedRequestsCapture(benchmark::State& State)
