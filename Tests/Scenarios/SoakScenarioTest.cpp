@@ -38,7 +38,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -328,36 +327,42 @@ private:
     void CheckTravellers()
     {
         const double Now = World->GetTimeSeconds();
-        std::map<const UQM_PortalActorComponent*, double> StillClear;
-        std::set<const UQM_PortalActorComponent*> NowReleasable;
-        ForEachObjectOfClass(UQM_PortalActorComponent::StaticClass(),
-                             [&](UObject* Object)
-                             {
-                                 auto* Traveller = static_cast<UQM_PortalActorComponent*>(Object);
-                                 AActor* Owner = Traveller->OwnerActor.Get();
-                                 if (!IsValid(Traveller) || Traveller->GetWorld() != World ||
-                                     Traveller->TrackedPortal.IsNull() || !IsValid(Owner))
-                                     return;
-                                 CheckChannels(Owner);
-                                 CheckCameraSide(Traveller);
-                                 TArray<AActor*> Portals;
-                                 Owner->GetOverlappingActors(Portals, AQM_PortalActor::StaticClass());
-                                 if (!Portals.IsEmpty())
-                                     return;
-                                 const auto Before = ClearSince.find(Traveller);
-                                 const double Since = Before == ClearSince.end() ? Now : Before->second;
-                                 StillClear[Traveller] = Since;
-                                 // The traveller decides at its tick from where things stood when the
-                                 // last frame ended: releasable then, it must be gone now.
-                                 EXPECT_FALSE(Releasable.contains(Traveller))
-                                     << Machine << " t=" << Now << ": " << *Traveller->GetPathName()
-                                     << " still tracks " << *Traveller->TrackedPortal.ToString()
-                                     << (IsValid(Traveller->TrackedPortal.Get()) ? "" : " (gone)")
-                                     << " while clear of every portal since t=" << Since
-                                     << Describe(Traveller);
-                                 if (IsReleasable(Traveller, Now - Since))
-                                     NowReleasable.insert(Traveller);
-                             });
+        std::map<FTracking, double> StillClear;
+        std::map<FTracking, std::string> NowReleasable;
+        ForEachObjectOfClass(
+            UQM_PortalActorComponent::StaticClass(),
+            [&](UObject* Object)
+            {
+                auto* Traveller = static_cast<UQM_PortalActorComponent*>(Object);
+                AActor* Owner = Traveller->OwnerActor.Get();
+                if (!IsValid(Traveller) || Traveller->GetWorld() != World ||
+                    Traveller->TrackedPortal.IsNull() || !IsValid(Owner))
+                    return;
+                CheckChannels(Owner);
+                CheckCameraSide(Traveller);
+                TArray<AActor*> Portals;
+                Owner->GetOverlappingActors(Portals, AQM_PortalActor::StaticClass());
+                if (!Portals.IsEmpty())
+                    return;
+                // One tracking of one portal: a traveller released and tracking again
+                // (the same portal, or the next) starts afresh.
+                const FTracking Key{Traveller, std::string(*Traveller->TrackedPortal.ToString())};
+                const auto Before = ClearSince.find(Key);
+                const double Since = Before == ClearSince.end() ? Now : Before->second;
+                StillClear[Key] = Since;
+                // The traveller decides at its tick from where things stood when the
+                // last frame ended: releasable then, it must be gone now.
+                const auto Was = Releasable.find(Key);
+                EXPECT_TRUE(Was == Releasable.end())
+                    << Machine << " t=" << Now << ": " << *Traveller->GetPathName() << " still tracks "
+                    << *Traveller->TrackedPortal.ToString()
+                    << (IsValid(Traveller->TrackedPortal.Get()) ? "" : " (gone)")
+                    << " while clear of every portal since t=" << Since << Describe(Traveller)
+                    << "; at the end of the frame before"
+                    << (Was == Releasable.end() ? std::string() : Was->second);
+                if (IsReleasable(Traveller, Now - Since))
+                    NowReleasable[Key] = Describe(Traveller);
+            });
         ClearSince = std::move(StillClear);
         Releasable = std::move(NowReleasable);
     }
@@ -444,9 +449,14 @@ private:
         const AQM_PortalActor* By = Near(Tracked, At) ? Tracked : Near(Target, At) ? Target : nullptr;
         if (Player->AtTargetPortal != Camera->AtTargetPortal || !SeenByCamera.IsEmpty() || !By)
             return false;
-        const auto InFront = [By](const FVector& Location)
-        { return ((Location - By->GetActorLocation()) | By->GetActorForwardVector()) >= 0.0; };
-        return InFront(At) && InFront(SphereAt) && Near(By, SphereAt) &&
+        const auto InFront = [](const AQM_PortalActor* Portal, const FVector& Location)
+        { return ((Location - Portal->GetActorLocation()) | Portal->GetActorForwardVector()) >= 0.0; };
+        // A camera behind the plane of the portal on its own side passes through it at its next update
+        // (the two portals of a pair may stand within reach of each other).
+        const AQM_PortalActor* CameraSide = Camera->AtTargetPortal ? Target : Tracked;
+        if (Near(CameraSide, SphereAt) && !InFront(CameraSide, SphereAt))
+            return false;
+        return InFront(By, At) && InFront(By, SphereAt) && Near(By, SphereAt) &&
                FVector::Dist(At, CameraAt) <= Player->MaxCameraToPlayerRange;
     }
 
@@ -558,8 +568,10 @@ private:
 
     UWorld* World;
     std::string Machine;
-    std::map<const UQM_PortalActorComponent*, double> ClearSince;
-    std::set<const UQM_PortalActorComponent*> Releasable;
+    // By traveller and tracked portal.
+    using FTracking = std::pair<const UQM_PortalActorComponent*, std::string>;
+    std::map<FTracking, double> ClearSince;
+    std::map<FTracking, std::string> Releasable; // with where things stood
     double RecentFrameSeconds = 0.0;
     double WantedSince = -1.0;
     double LastWanted = -1000.0;
