@@ -408,14 +408,17 @@ void UQM_PortalPlayerComponent::SwitchSide(bool bToTargetSide, AQM_PortalActor* 
     OverlappingPortals.Reset();
     if (IsValid(CapsuleComponent))
         CapsuleComponent->GetOverlappingActors(OverlappingPortals, AQM_PortalActor::StaticClass());
-    if (OverlappingPortals.IsEmpty())
+    // The character goes through the portal it passes, not through one whose plane it stands behind,
+    // well beside it, while it touches another: in a pair whose portals stand within reach of each other
+    // it can walk into the partner's entrance box like that.
+    if (!OverlappingPortals.Contains(InPortal))
         return;
     // The traveller's switch refuses when the character's refreshed overlaps show no portal; the camera,
     // the velocity and the view are then left alone, as the character stays where it is.
     TArray<AActor*> Refreshed;
     OwnerCharacter->UpdateOverlaps(true);
     OwnerCharacter->GetOverlappingActors(Refreshed, AQM_PortalActor::StaticClass());
-    if (Refreshed.IsEmpty())
+    if (!Refreshed.Contains(InPortal))
         return;
 
     // A camera on the side that the character leaves stays there, separated; one that is shown on the

@@ -527,3 +527,24 @@ TEST(PlayerComponentTest, AJoinedCameraShowsTheCharactersSideWhicheverPortalOfTh
             EXPECT_TRUE(P.Camera->AtTargetPortal) << "the character's side";
     }
 }
+
+TEST(PlayerComponentTest, APlayerBehindTheTrackedPortalGoesNotThroughItWhenItWalksIntoThePartnersBox)
+{
+    // A pair within reach of each other: B at (1300, 700) facing +Y, beside and behind A. The player
+    // tracks A and has walked out of A's box behind its plane, 400 units to its side; it then walks
+    // into B's entrance box, from behind B.
+    FPlayerWorld P([](FPlayerWorld& W) { W.B->SetActorLocation(FVector(1300, 700, 100)); });
+    P.Place(FVector(990, 0, 100), 0.0);
+    ASSERT_EQ(P.Player->TrackedPortal.Get(), P.A);
+    P.Place(FVector(1300, 400, 100), 90.0);
+    ASSERT_FALSE(P.Player->AtTargetPortal);
+    ASSERT_FALSE(P.Player->CapsuleComponent->IsOverlappingActor(P.A));
+    ASSERT_TRUE(P.WalkUntil([&] { return P.Player->CapsuleComponent->IsOverlappingActor(P.B); }, 30));
+    P.Walk(3);
+    EXPECT_FALSE(P.Player->AtTargetPortal) << "not through A, which it does not touch";
+    EXPECT_FALSE(P.Camera->bSeparated);
+    const FVector At = P.Character->GetActorLocation();
+    EXPECT_NEAR(At.X, 1300.0, 1e-6);
+    EXPECT_GT(At.Y, 600.0) << "walked on into B's box";
+    EXPECT_EQ(P.Player->TrackedPortal.Get(), P.A);
+}
