@@ -5,8 +5,9 @@
 // from a tenth of a millisecond to half a second. Every frame checks what must always hold.
 //
 // The short run is part of the suite. A long one:
-//   QM_SOAK_FRAMES=200000 build/quillmere_tests --gtest_filter='Soak*'
-// and a failure prints its seed, replayed with QM_SOAK_SEED=<seed>.
+//   QM_SOAK_FRAMES=200000 build/quillmere_tests --gtest_filter='*Soak*'
+// and a failure prints its seed, replayed with QM_SOAK_SEED=<seed> and the same filter (the games run
+// in one process, one after the other).
 #include "DemoMap.h"
 
 #include "Camera/PlayerCameraManager.h"
@@ -447,7 +448,10 @@ private:
         if (Camera->CameraSphere)
             Camera->CameraSphere->GetOverlappingActors(SeenByCamera, AQM_PortalActor::StaticClass());
         const AQM_PortalActor* By = Near(Tracked, At) ? Tracked : Near(Target, At) ? Target : nullptr;
-        if (Player->AtTargetPortal != Camera->AtTargetPortal || !SeenByCamera.IsEmpty() || !By)
+        // A separated camera is placed again at its own tick, before the player's leave test, so where it
+        // stands now does not tell.
+        if (Player->AtTargetPortal != Camera->AtTargetPortal || Camera->bSeparated ||
+            !SeenByCamera.IsEmpty() || !By)
             return false;
         const auto InFront = [](const AQM_PortalActor* Portal, const FVector& Location)
         { return ((Location - Portal->GetActorLocation()) | Portal->GetActorForwardVector()) >= 0.0; };
