@@ -440,18 +440,20 @@ private:
             return IsValid(Portal) &&
                    FVector::Dist(Location, Portal->GetActorLocation()) < Portal->MaxCaptureUpdateDistance;
         };
-        // Away from the pair with its camera, it is released whatever the sides.
-        if (!Near(Tracked, At) && !Near(Target, At) && !Near(Tracked, CameraAt) && !Near(Target, CameraAt))
-            return true;
-        // Otherwise it leaves once it and its camera stand clear in front of the portal it is by.
+        // The camera sphere's overlaps count as the player's own: no release while it touches a portal.
         TArray<AActor*> SeenByCamera;
         if (Camera->CameraSphere)
             Camera->CameraSphere->GetOverlappingActors(SeenByCamera, AQM_PortalActor::StaticClass());
+        if (!SeenByCamera.IsEmpty())
+            return false;
+        // Away from the pair with its camera (or the pair gone), it is released whatever the sides.
+        if (!Near(Tracked, At) && !Near(Target, At) && !Near(Tracked, CameraAt) && !Near(Target, CameraAt))
+            return true;
+        // Otherwise it leaves once it and its camera stand clear in front of the portal it is by.
         const AQM_PortalActor* By = Near(Tracked, At) ? Tracked : Near(Target, At) ? Target : nullptr;
         // A separated camera is placed again at its own tick, before the player's leave test, so where it
         // stands now does not tell.
-        if (Player->AtTargetPortal != Camera->AtTargetPortal || Camera->bSeparated ||
-            !SeenByCamera.IsEmpty() || !By)
+        if (Player->AtTargetPortal != Camera->AtTargetPortal || Camera->bSeparated || !By)
             return false;
         const auto InFront = [](const AQM_PortalActor* Portal, const FVector& Location)
         { return ((Location - Portal->GetActorLocation()) | Portal->GetActorForwardVector()) >= 0.0; };
