@@ -20,12 +20,6 @@ ENetMode NetModeOf(const UObject* Object)
 }
 } // namespace
 
-FTransform GetRootTransform(const AActor* Actor)
-{
-    const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
-    return Root ? Root->GetComponentTransform() : FTransform::Identity;
-}
-
 FLightingChannels GetLightingChannelFlags(EQM_LightChannels Channel)
 {
     FLightingChannels Flags;

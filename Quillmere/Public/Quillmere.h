@@ -16,8 +16,6 @@ bool IsLocallyDriven(const AActor* Actor);
 /** The network component of player character 0 on a client whose character is its autonomous proxy;
  *  null in a standalone game, on a server, and before the character is possessed. */
 UQM_PortalNetPlayerComponent* GetLocalNetPlayerComponent(const UObject* WorldContextObject);
-/** The world transform of an actor's root component; the identity for an actor without one. */
-FTransform GetRootTransform(const AActor* Actor);
 /** The three lighting-channel flags that put a primitive or light on Channel alone (all off for a value
  *  outside the enumeration). */
 FLightingChannels GetLightingChannelFlags(EQM_LightChannels Channel);
