@@ -55,6 +55,11 @@ FVector UQM_PortalPlayerComponent::CharacterLocation() const
     return IsValid(OwnerCharacter) ? OwnerCharacter->GetActorLocation() : FVector::ZeroVector;
 }
 
+bool UQM_PortalPlayerComponent::IsSimulatedProxy() const
+{
+    return IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy;
+}
+
 bool UQM_PortalPlayerComponent::DoSidesAgree() const
 {
     return IsValid(PortalCameraComponent) && PortalCameraComponent->AtTargetPortal == AtTargetPortal;
@@ -183,8 +188,7 @@ void UQM_PortalPlayerComponent::EndPlay(EEndPlayReason::Type EndPlayReason)
 
 void UQM_PortalPlayerComponent::EnterPortal(bool bEnter, AQM_PortalActor* InPortal)
 {
-    const bool bSimulatedProxy =
-        IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy;
+    const bool bSimulatedProxy = IsSimulatedProxy();
     if (bEnter)
     {
         Super::EnterPortal(true, InPortal);
@@ -266,11 +270,6 @@ void UQM_PortalPlayerComponent::ReturnToReady()
 
 void UQM_PortalPlayerComponent::ReleaseFromBrokenPair()
 {
-    Release();
-}
-
-void UQM_PortalPlayerComponent::Release()
-{
     // A separated camera that nothing will place any more goes back to the character now.
     if (IsValid(PortalCameraComponent) && PortalCameraComponent->bSeparated)
         PortalCameraComponent->SetSeparated(false);
@@ -305,10 +304,9 @@ void UQM_PortalPlayerComponent::CheckLeavePortal()
     // Character and camera beyond the capture distance of both portals: the pair has nothing more to do
     // with the player, whatever the sides say (a camera carried far off while separated, a box left
     // from behind). Held on to, the player could use no other portal again.
-    if (IsBeyondTrackedPair() &&
-        !(IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy))
+    if (IsBeyondTrackedPair() && !IsSimulatedProxy())
     {
-        Release();
+        ReleaseFromBrokenPair();
         return;
     }
     if (!IsNearTrackedPortal())
@@ -316,7 +314,7 @@ void UQM_PortalPlayerComponent::CheckLeavePortal()
         EnterPortal(false, nullptr);
         return;
     }
-    if (IsValid(OwnerCharacter) && OwnerCharacter->GetLocalRole() == ROLE_SimulatedProxy)
+    if (IsSimulatedProxy())
     {
         if (!IsOverlappingPortal())
             EnterPortal(false, nullptr);

@@ -70,9 +70,8 @@ private:
     void BindToLocalPlayer();
     /** A possession makes this character the local player's: it takes up the player's bindings. */
     void OnControllerChanged(APawn* Pawn, AController* OldController, AController* NewController);
-    /** Joins a separated camera at once; once capsule and camera sphere overlap no portal, ends tracking
-     *  and goes back to ready as a leave does. */
-    void Release();
+    /** Another player's character on this client (a simulated proxy). */
+    bool IsSimulatedProxy() const;
     /** True when character and camera are both at or beyond the capture distance of the tracked portal
      *  and of its target; false without the pair or the camera component. */
     bool IsBeyondTrackedPair() const;
