@@ -71,18 +71,6 @@ bool SharesTag(const AActor* A, const AActor* B)
     return false;
 }
 
-// FNV-1a over the characters with ASCII letters folded to lower case, as paths compare.
-uint64 HashPath(const FString& Path)
-{
-    uint64 Hash = 1469598103934665603ull;
-    for (const char C : Path.ToStdString())
-    {
-        Hash ^= static_cast<unsigned char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C);
-        Hash *= 1099511628211ull;
-    }
-    return Hash;
-}
-
 template <typename T>
 bool ContainsPath(const TArray<TSoftObjectPtr<T>>& Registry, const T* Object)
 {
@@ -98,11 +86,6 @@ void RemovePath(TArray<TSoftObjectPtr<T>>& Registry, const T* Object)
     Registry.RemoveAll([&Path](const TSoftObjectPtr<T>& Entry) { return Entry.ToSoftObjectPath() == Path; });
 }
 } // namespace
-
-size_t FQM_PathKey::operator()(const FString& Path) const noexcept
-{
-    return static_cast<size_t>(HashPath(Path));
-}
 
 AQM_PortalHub::AQM_PortalHub()
 {

@@ -43,13 +43,6 @@ enum class EQM_RTQuality : uint8
     Ultra = 4,
 };
 
-/** Hash and equality of object paths ignoring letter case, as soft references compare them. */
-struct FQM_PathKey
-{
-    size_t operator()(const FString& Path) const noexcept;
-    bool operator()(const FString& A, const FString& B) const noexcept { return A == B; }
-};
-
 /** A registry of soft references in registration order, indexed by object path (two entries denote
  *  the same object when their paths are equal, letter case ignored): finding, adding and removing an
  *  entry take constant time (a search tree of the entries in order, logarithmic), and no entry moves
@@ -109,7 +102,7 @@ public:
 
 private:
     FEntries Entries;
-    std::unordered_map<FString, uint64, FQM_PathKey, FQM_PathKey> ByPath;
+    std::unordered_map<FString, uint64> ByPath; // FString hashes and compares ignoring letter case
     uint64 NextSequence = 1;
 };
 

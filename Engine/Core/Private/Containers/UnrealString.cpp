@@ -7,9 +7,11 @@
 
 namespace
 {
-char Lower(char C)
+// Letter case folds for ASCII only, as tolower does in the "C" locale the engine runs in; inline, since
+// every case-insensitive compare and hash runs it per character.
+inline char Lower(char C)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
 // ASCII case folding without the C library call: paths and names are compared often and are mostly
