@@ -268,6 +268,11 @@ void AQM_PortalActor::EndPlay(EEndPlayReason::Type EndPlayReason)
             ViewMovedHandle.Reset();
         }
     }
+    if (USceneComponent* Root = PlacedRoot.Get(); Root && RootMovedHandle.IsValid())
+        Root->TransformUpdated.Remove(RootMovedHandle);
+    RootMovedHandle.Reset();
+    PlacedRoot.Reset();
+    bPlacementKnown = false;
     Super::EndPlay(EndPlayReason);
 }
 

@@ -108,6 +108,13 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
         Hub = After;
         Frame = PortalFrameOf(Hub, World);
     }
+    // A portal at rest (set up, cover opaque, not capturing, mesh hidden) that the camera cannot be
+    // facing has nothing to do, whatever the checks below would find; most portals of a world are
+    // such a portal in most frames, so this is asked first and from the portal's own kept state.
+    if (bRenderingInitialised && !StartCapture && CoverOpacity == 1.0f && AppliedCoverOpacity == 1.0f &&
+        !(Hub && Hub->DynamicallySetNetRelevance && World && World->GetNetMode() != NM_Standalone) &&
+        IsSurelyUnfaced(LocalCameraComponent.Get()) && IsMeshSurelyHidden())
+        return;
     AQM_PortalActor* Target = TargetPortal.Get();
     if (!Hub || !PlayerCharacter0(Frame, this) || !Target)
         return;
@@ -275,6 +282,59 @@ AQM_PortalActor::FCameraView AQM_PortalActor::ViewCamera() const
     return View;
 }
 
+void AQM_PortalActor::UpdatePlacement()
+{
+    // As the actor's location does, a root destroyed but not yet freed still counts (and asking so
+    // reads only the object array, not the root).
+    USceneComponent* Root = RootComponent.Get();
+    if (bPlacementKnown && Root == PlacedRoot.GetWeak().Get(true) && (Root || PlacedRoot.IsExplicitlyNull()))
+        return;
+    if (auto* Old = static_cast<USceneComponent*>(PlacedRoot.GetWeak().Get(true));
+        Old && RootMovedHandle.IsValid())
+        Old->TransformUpdated.Remove(RootMovedHandle);
+    RootMovedHandle.Reset();
+    PlacedRoot = Root;
+    bPlacementKnown = true;
+    PlacedLocation = GetActorLocation();
+    if (Root)
+        RootMovedHandle = Root->TransformUpdated.AddUObject(this, &AQM_PortalActor::OnRootMoved);
+}
+
+void AQM_PortalActor::OnRootMoved(USceneComponent* UpdatedComponent,
+                                  EUpdateTransformFlags /*UpdateTransformFlags*/, ETeleportType /*Teleport*/)
+{
+    if (!UpdatedComponent || UpdatedComponent != PlacedRoot.GetWeak().Get(true))
+        return;
+    PlacedLocation = UpdatedComponent->GetComponentLocation();
+}
+
+bool AQM_PortalActor::IsMeshSurelyHidden()
+{
+    UStaticMeshComponent* Mesh = PortalMeshComponent.Get();
+    if (!Mesh)
+        return true;
+    const uint64 Generation = USceneComponent::GetVisibilityGeneration();
+    if (MeshSeenHiddenGeneration == Generation && MeshSeenHidden.GetWeak().Get(true) == Mesh)
+        return true;
+    if (Mesh->IsVisible())
+        return false;
+    MeshSeenHidden = Mesh;
+    MeshSeenHiddenGeneration = Generation;
+    return true;
+}
+
+bool AQM_PortalActor::IsSurelyUnfaced(const UQM_PortalCameraManagerComponent* Camera)
+{
+    if (!Camera)
+        return true;
+    UpdatePlacement();
+    // The same distance, computed the same way, as the facing test's: it rules out exactly what that
+    // test rules out by distance.
+    if ((Camera->GetCameraLocation() - PlacedLocation).Size() < double(MaxCaptureUpdateDistance))
+        return false;
+    return !(Camera->CameraSphere && Camera->CameraSphere->IsOverlappingActor(this));
+}
+
 bool AQM_PortalActor::IsViewerFacingPortal()
 {
     return IsViewerFacingPortal(ViewCamera());
@@ -401,7 +461,7 @@ void AQM_PortalActor::ComputeNextCaptureTime()
 void AQM_PortalActor::OnViewMoved(USceneComponent* UpdatedComponent,
                                   EUpdateTransformFlags /*UpdateTransformFlags*/, ETeleportType /*Teleport*/)
 {
-    if (!IsViewerFacingPortal())
+    if (IsSurelyUnfaced(LocalCameraComponent.Get()) || !IsViewerFacingPortal())
         return;
     ComputePortalViewTransform(UpdatedComponent);
     if (!SceneCaptureComponent || !SceneCaptureComponent->bCaptureOnMovement)

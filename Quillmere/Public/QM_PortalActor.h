@@ -63,19 +63,26 @@ public:
     void UpdatePortalCapture();
     void ComputeNextCaptureTime();
 
-    // What every tick of an idle portal reads comes first and together: a frame's ticks of many
-    // portals are bound by how many cache lines each one touches.
+    // What every tick of an idle portal reads comes first and together, in the order the tick reads
+    // it: a frame's ticks of many portals are bound by how many cache lines each one touches.
     float MaxCaptureUpdateDistance = 1500.0f; // setting
     bool bRenderingInitialised = false;
     bool StartCapture = false; // reflected, visible
+    bool bPlacementKnown = false;
     float CoverOpacity = 0.0f;
     float AppliedCoverOpacity = 0.0f;
-    TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
+    // The root's world location as it was at its last move, and that root (see UpdatePlacement).
+    FVector PlacedLocation = FVector::ZeroVector;
+    TWeakObjectPtr<USceneComponent> PlacedRoot;
     TObjectPtr<UStaticMeshComponent> PortalMeshComponent; // reflected, visible
+    // The portal mesh as last seen hidden, and the visibility generation then (see IsMeshSurelyHidden).
+    TWeakObjectPtr<UStaticMeshComponent> MeshSeenHidden;
+    uint64 MeshSeenHiddenGeneration = 0;
     TSoftObjectPtr<AQM_PortalHub> PortalHub;
-    TSoftObjectPtr<AQM_PortalActor> TargetPortal; // setting
     TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
     TSoftObjectPtr<ACharacter> LocalPlayerCharacter;
+    TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
+    TSoftObjectPtr<AQM_PortalActor> TargetPortal; // setting
 
     // Settings (editable, Blueprint read-write).
     FVector2D PortalSize = FVector2D(3.0, 3.0);
@@ -114,6 +121,19 @@ private:
         double Distance = 0.0;
     };
     FCameraView ViewCamera() const;
+    /** True when the camera cannot be facing this portal: there is no camera, or it is at least
+     *  MaxCaptureUpdateDistance away and its sphere does not touch the portal. The same answer as
+     *  IsViewerFacingPortal gives for those cases, from the kept placement. */
+    bool IsSurelyUnfaced(const UQM_PortalCameraManagerComponent* Camera);
+    /** Brings PlacedLocation up to date with the current root: it is read again when the root is
+     *  another one (or gone), and kept current by the root's TransformUpdated. */
+    void UpdatePlacement();
+    /** True when the portal mesh is missing or hidden; looks at the mesh only when it is another one
+     *  or some component's visibility changed since it was last seen hidden. */
+    bool IsMeshSurelyHidden();
+    void OnRootMoved(USceneComponent* UpdatedComponent, EUpdateTransformFlags UpdateTransformFlags,
+                     ETeleportType Teleport);
+    FDelegateHandle RootMovedHandle;
     /** UpdateCoverOpacity and IsViewerFacingPortal with the camera looked at once for both. */
     void UpdateCoverOpacity(const FCameraView& View);
     bool IsViewerFacingPortal(const FCameraView& View) const;

@@ -409,3 +409,49 @@ TEST(PortalCaptureTest, PortalsLookForThePlayerAgainInEveryFrame)
     EXPECT_TRUE(A->bRenderingInitialised) << "the player arrived between two frames";
     EXPECT_EQ(A->LocalPlayerCharacter.Get(), UGameplayStatics::GetPlayerCharacter(W.World, 0));
 }
+
+// A portal at rest (set up, cover opaque, not capturing, mesh hidden) that the camera is far from
+// skips its tick's work; it must still see at once that it, its root or its mesh changed.
+TEST(PortalCaptureTest, APortalAtRestNoticesWhatChangesAroundIt)
+{
+    const auto AtRest = [](FCaptureWorld& C)
+    {
+        C.ViewAFrom(3000.0);
+        C.W.Tick(3);
+        ASSERT_TRUE(C.A->bRenderingInitialised);
+        ASSERT_EQ(C.A->CoverOpacity, 1.0f);
+        ASSERT_FALSE(C.A->StartCapture);
+        ASSERT_FALSE(C.A->PortalMeshComponent->IsVisible());
+    };
+    const FVector NearCamera(-1800.0, 0.0, EyeHeight); // 200 in front of the camera, facing it
+    {
+        FCaptureWorld C;
+        AtRest(C);
+        C.A->SetActorLocation(NearCamera);
+        C.W.Tick(2);
+        EXPECT_TRUE(C.A->StartCapture) << "the portal moved up to the camera";
+        EXPECT_LT(C.A->CoverOpacity, 1.0f);
+        EXPECT_GT(C.Captures(), 0);
+    }
+    {
+        FCaptureWorld C;
+        AtRest(C);
+        USceneComponent* Old = C.A->GetRootComponent();
+        auto* Root = Cast<USceneComponent>(
+            C.A->AddComponentByClass(USceneComponent::StaticClass(), true, FTransform::Identity, false));
+        Root->SetWorldLocationAndRotation(NearCamera, FRotator(0.0, 180.0, 0.0));
+        ASSERT_TRUE(C.A->SetRootComponent(Root));
+        C.W.Tick();
+        EXPECT_TRUE(C.A->StartCapture) << "another root, near the camera";
+        C.A->SetRootComponent(Old);
+        C.W.Tick();
+        EXPECT_FALSE(C.A->StartCapture) << "the first root again, far away";
+    }
+    {
+        FCaptureWorld C;
+        AtRest(C);
+        C.A->PortalMeshComponent->SetVisibility(true, true);
+        C.W.Tick();
+        EXPECT_FALSE(C.A->PortalMeshComponent->IsVisible()) << "a mesh shown by others is hidden again";
+    }
+}

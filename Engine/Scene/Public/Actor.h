@@ -248,9 +248,6 @@ public:
     void BeginDestroy() override;
     void AddReferencedObjects(FReferenceCollector& Collector) override;
 
-protected:
-    TObjectPtr<USceneComponent> RootComponent;
-
 private:
     friend class UWorld;
     friend class UActorComponent;
@@ -273,4 +270,9 @@ private:
     // An object's outer never changes, so the level found once stays the actor's level.
     mutable ULevel* CachedLevel = nullptr;
     mutable bool bLevelCached = false;
+
+protected:
+    // Last, so that it shares cache lines with the first members of a derived class: the root is
+    // what reading an actor's place goes through, and ticks of many actors read little else.
+    TObjectPtr<USceneComponent> RootComponent;
 };

@@ -147,7 +147,7 @@ TEST_F(RenderSceneRendererTest, CollisionShapesAreLeftOutOfGameViewsAndCapturesU
     for (UPrimitiveComponent* Shape : Shapes)
     {
         const FString What = Shape->GetClass()->GetName();
-        EXPECT_TRUE(Shape->bHiddenInGame) << *What;
+        EXPECT_TRUE(Shape->GetHiddenInGameFlag()) << *What;
         EXPECT_FALSE(Shape->WasRecentlyRendered(0.1f)) << *What;
         EXPECT_FALSE(Shape->GetOwner()->WasRecentlyRendered(0.1f)) << *What;
         EXPECT_FALSE(Target->LastCapture.WasDrawn(Shape)) << *What;

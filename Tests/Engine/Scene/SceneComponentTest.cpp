@@ -1,5 +1,7 @@
 #include "SceneTestHelpers.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -112,6 +114,34 @@ TEST(SceneComponentTest, VisibilityPropagatesToDescendantsWhenAsked)
     Chain.Child->SetVisibility(true);
     Chain.Child->SetHiddenInGame(true);
     EXPECT_FALSE(Chain.Child->IsVisible()) << "hidden in game hides in a game world";
+}
+
+TEST(SceneComponentTest, TheVisibilityGenerationGrowsOnlyWhenAFlagChanges)
+{
+    FSceneTestWorld World;
+    FChain Chain(World.World);
+    struct FCase
+    {
+        const char* What;
+        std::function<void()> Change;
+        bool bGrows;
+    };
+    const FCase Cases[] = {
+        {"hide", [&] { Chain.Child->SetVisibility(false); }, true},
+        {"hide again", [&] { Chain.Child->SetVisibility(false); }, false},
+        {"a descendant shown through its parent", [&] { Chain.Actor->Box->SetVisibility(true, true); }, true},
+        {"nothing new through the parent", [&] { Chain.Actor->Box->SetVisibility(true, true); }, false},
+        {"hidden in game", [&] { Chain.Grandchild->SetHiddenInGame(true); }, true},
+        {"hidden in game again", [&] { Chain.Grandchild->SetHiddenInGame(true); }, false},
+        {"a descendant shown in game through its parent", [&] { Chain.Child->SetHiddenInGame(false, true); },
+         true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const uint64 Before = USceneComponent::GetVisibilityGeneration();
+        Case.Change();
+        EXPECT_EQ(USceneComponent::GetVisibilityGeneration() != Before, Case.bGrows) << Case.What;
+    }
 }
 
 TEST(SceneComponentTest, DestroyingAParentKeepsChildrenInPlace)

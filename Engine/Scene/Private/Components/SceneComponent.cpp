@@ -426,13 +426,19 @@ void USceneComponent::UpdateBounds()
 
 void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildren)
 {
+    if (bVisible != bNewVisibility)
+        ++VisibilityGeneration;
     bVisible = bNewVisibility;
     if (!bPropagateToChildren)
         return;
     TArray<USceneComponent*> Descendants;
     GetChildrenComponents(true, Descendants);
     for (USceneComponent* Child : Descendants)
+    {
+        if (Child->bVisible != bNewVisibility)
+            ++VisibilityGeneration;
         Child->bVisible = bNewVisibility;
+    }
 }
 
 bool USceneComponent::IsVisible() const
@@ -448,13 +454,19 @@ bool USceneComponent::IsVisible() const
 
 void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
 {
+    if (bHiddenInGame != bNewHidden)
+        ++VisibilityGeneration;
     bHiddenInGame = bNewHidden;
     if (!bPropagateToChildren)
         return;
     TArray<USceneComponent*> Descendants;
     GetChildrenComponents(true, Descendants);
     for (USceneComponent* Child : Descendants)
+    {
+        if (Child->bHiddenInGame != bNewHidden)
+            ++VisibilityGeneration;
         Child->bHiddenInGame = bNewHidden;
+    }
 }
 
 bool USceneComponent::IsSimulatingPhysicsAnywhere() const

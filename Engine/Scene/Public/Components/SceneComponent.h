@@ -144,7 +144,10 @@ public:
     bool IsVisible() const;
     bool GetVisibleFlag() const { return bVisible; }
     void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
-    bool bHiddenInGame = false;
+    bool GetHiddenInGameFlag() const { return bHiddenInGame; }
+    /** Grows whenever the visible or hidden-in-game flag of any scene component changes: whoever saw
+     *  a component hidden need not look at it again while this stays the same. */
+    static uint64 GetVisibilityGeneration() { return VisibilityGeneration; }
     EComponentMobility::Type Mobility = EComponentMobility::Movable;
     void SetMobility(EComponentMobility::Type NewMobility) { Mobility = NewMobility; }
     bool IsSimulatingPhysicsAnywhere() const;
@@ -162,8 +165,10 @@ protected:
      *  their TransformUpdated and refreshing their overlaps when they moved. */
     void UpdateSocketChildren(FName InSocketName, ETeleportType Teleport = ETeleportType::None);
     bool bVisible = true;
+    bool bHiddenInGame = false;
 
 private:
+    static inline uint64 VisibilityGeneration = 1;
     void SetWorldTransformInternal(const FTransform& NewWorld, ETeleportType Teleport);
     void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, const FVector& Scale,
                                       ETeleportType Teleport);
