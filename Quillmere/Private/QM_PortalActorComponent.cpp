@@ -316,7 +316,7 @@ FRotator UQM_PortalActorComponent::TransformRotationThroughPortal(AQM_PortalActo
     const AQM_PortalActor* Target = Portal ? Portal->TargetPortal.Get() : nullptr;
     if (!Target)
         return FRotator::ZeroRotator;
-    return QM::PortalMath::CarryRotation(QM::PortalMath::PairCarry(*Portal, *Target), Rotation.Quaternion());
+    return QM::PortalMath::CarryRotation(QM::PortalMath::PairCarry(*Portal, *Target), Rotation);
 }
 
 FVector UQM_PortalActorComponent::TransformVectorThroughPortal(AQM_PortalActor* Portal, const FVector& Vector)
@@ -333,7 +333,9 @@ FVector UQM_PortalActorComponent::TransformVelocity(bool IsAtTargetPortal, const
     AQM_PortalActor* Target = Tracked ? Tracked->TargetPortal.Get() : nullptr;
     if (!Target)
         return FVector::ZeroVector;
-    return TransformVectorThroughPortal(IsAtTargetPortal ? Target : Tracked, InVelocity);
+    if (IsAtTargetPortal)
+        return TransformVectorThroughPortal(Target, InVelocity);
+    return QM::PortalMath::CarryVector(QM::PortalMath::PairCarry(*Tracked, *Target), InVelocity);
 }
 
 // --- Crossing -------------------------------------------------------------------------------------

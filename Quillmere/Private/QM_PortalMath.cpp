@@ -3,6 +3,7 @@
 #include "Components/SceneComponent.h"
 #include "QM_PortalActor.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace QM::PortalMath
@@ -42,18 +43,62 @@ double SafeReciprocal(double Scale)
 }
 
 // Bit-for-bit equality, so that a cache made from A serves B only where every result would be the
-// same: no zero of either sign, no NaN, counts as equal to anything but itself.
+// same: no zero of either sign, no NaN, counts as equal to anything but itself. Read word by word in
+// place, which the compiler turns into a few wide loads.
 bool SameBits(const FTransform& A, const FTransform& B)
 {
     static_assert(sizeof(FTransform) == 10 * sizeof(uint64), "FTransform holds ten doubles, no padding");
-    uint64 WordsOfA[10];
-    uint64 WordsOfB[10];
-    std::memcpy(WordsOfA, &A, sizeof(WordsOfA));
-    std::memcpy(WordsOfB, &B, sizeof(WordsOfB));
+    const unsigned char* BytesOfA = reinterpret_cast<const unsigned char*>(&A);
+    const unsigned char* BytesOfB = reinterpret_cast<const unsigned char*>(&B);
     uint64 Difference = 0;
     for (int32 Index = 0; Index < 10; ++Index)
-        Difference |= WordsOfA[Index] ^ WordsOfB[Index];
+    {
+        uint64 WordOfA;
+        uint64 WordOfB;
+        std::memcpy(&WordOfA, BytesOfA + Index * sizeof(uint64), sizeof(uint64));
+        std::memcpy(&WordOfB, BytesOfB + Index * sizeof(uint64), sizeof(uint64));
+        Difference |= WordOfA ^ WordOfB;
+    }
     return Difference == 0;
+}
+
+// A turn about Z alone, of unit length to rounding: one that only adds its angle to a rotator's yaw.
+bool IsYawTurn(const FQuat& Turn)
+{
+    return Turn.X == 0.0 && Turn.Y == 0.0 && FMath::Abs(Turn.SizeSquared() - 1.0) <= 1e-12;
+}
+
+// An angle folded by at most two turns each way toward (-180, 180], without the division of
+// NormalizeAxis: any angle within 900 degrees of zero ends up inside.
+double FoldAxis(double Angle)
+{
+    if (Angle > 180.0)
+        Angle -= 360.0;
+    if (Angle > 180.0)
+        Angle -= 360.0;
+    if (Angle <= -180.0)
+        Angle += 360.0;
+    if (Angle <= -180.0)
+        Angle += 360.0;
+    return Angle;
+}
+
+// The rotator a yaw turn gives by adding its angle, as the quaternion round trip would give it: only
+// for a pitch well inside (-90, 90) (no other pitch/yaw/roll triple names that rotation there) and
+// for a yaw and roll that come out clear of +-180, where the round trip may land on either side.
+// Anything else (a far unnormalised angle, infinity, NaN) is left to the round trip.
+bool AddYawTurn(const FRotator& Rotation, double TurnYaw, FRotator& Out)
+{
+    constexpr double PitchLimit = 89.0;
+    constexpr double AngleLimit = 180.0 - 1e-9;
+    if (!(FMath::Abs(Rotation.Pitch) <= PitchLimit))
+        return false;
+    const double Yaw = FoldAxis(Rotation.Yaw + TurnYaw);
+    const double Roll = FoldAxis(Rotation.Roll);
+    if (!(FMath::Abs(Yaw) < AngleLimit && FMath::Abs(Roll) < AngleLimit))
+        return false;
+    Out = FRotator(Rotation.Pitch, Yaw, Roll);
+    return true;
 }
 
 const FTransform& RootTransformOf(const AActor& Actor)
@@ -95,11 +140,12 @@ FTransform HalfTurnedSource(const FTransform& Source)
     return FlipAxis(FlipAxis(Upright, EAxis::X), EAxis::Y);
 }
 
-const FQM_PortalCarryCache& UpdateCarry(FQM_PortalCarryCache& Cache, const FTransform& Source,
-                                        const FTransform& Target)
+namespace
 {
-    if (Cache.bBuilt && SameBits(Cache.Source, Source) && SameBits(Cache.Target, Target))
-        return Cache;
+// Out of line: the carries only test the cache, and this runs once per change of either portal.
+[[gnu::noinline]] void MakeCarry(FQM_PortalCarryCache& Cache, const FTransform& Source,
+                                 const FTransform& Target)
+{
     const FTransform Turned = HalfTurnedSource(Source);
     const FVector Scale = Turned.GetScale3D();
     Cache.Source = Source;
@@ -110,7 +156,18 @@ const FQM_PortalCarryCache& UpdateCarry(FQM_PortalCarryCache& Cache, const FTran
     Cache.TargetLocation = Target.GetLocation();
     Cache.TargetFrame = UprightFrame(RightOf(Target));
     Cache.Turn = Cache.TargetFrame * Cache.TurnedRotation.Inverse();
+    Cache.bTurnIsYaw = IsYawTurn(Cache.Turn);
+    Cache.TurnYaw =
+        Cache.bTurnIsYaw ? FMath::RadiansToDegrees(2.0 * std::atan2(Cache.Turn.Z, Cache.Turn.W)) : 0.0;
     Cache.bBuilt = true;
+}
+} // namespace
+
+const FQM_PortalCarryCache& UpdateCarry(FQM_PortalCarryCache& Cache, const FTransform& Source,
+                                        const FTransform& Target)
+{
+    if (!Cache.bBuilt || !SameBits(Cache.Source, Source) || !SameBits(Cache.Target, Target))
+        MakeCarry(Cache, Source, Target);
     return Cache;
 }
 
@@ -132,10 +189,25 @@ FRotator CarryRotation(const FQM_PortalCarryCache& Carry, const FQuat& Rotation)
     return (Carry.Turn * Rotation).Rotator();
 }
 
+FRotator CarryRotation(const FQM_PortalCarryCache& Carry, const FRotator& Rotation)
+{
+    FRotator Turned;
+    if (Carry.bTurnIsYaw && AddYawTurn(Rotation, Carry.TurnYaw, Turned))
+        return Turned;
+    return CarryRotation(Carry, Rotation.Quaternion());
+}
+
 FVector CarryVector(const FQM_PortalCarryCache& Carry, const FVector& Vector)
 {
-    const FVector Direction = Vector.GetSafeNormal(UE_SMALL_NUMBER);
-    return Carry.Turn.RotateVector(Direction) * Vector.Size();
+    // GetSafeNormal and Size, with the one square root they share.
+    const double SquaredLength = Vector.SizeSquared();
+    const double Length = std::sqrt(SquaredLength);
+    FVector Direction = Vector;
+    if (SquaredLength < UE_SMALL_NUMBER)
+        Direction = FVector::ZeroVector;
+    else if (SquaredLength != 1.0)
+        Direction = Vector * (1.0 / Length);
+    return Carry.Turn.RotateVector(Direction) * Length;
 }
 
 } // namespace QM::PortalMath

@@ -29,6 +29,10 @@ const FQM_PortalCarryCache& PairCarry(const AQM_PortalActor& Source, const AQM_P
 FVector CarryLocation(const FQM_PortalCarryCache& Carry, const FVector& Location);
 /** Rotation carried through the pair, converted back to a normalised rotator. */
 FRotator CarryRotation(const FQM_PortalCarryCache& Carry, const FQuat& Rotation);
+/** The same for a rotator. Through a turn about the vertical alone, a rotator whose pitch lies well
+ *  inside (-90, 90) has the turn's angle added to its yaw, without the conversions; the result then
+ *  differs from the quaternion's only by rounding. */
+FRotator CarryRotation(const FQM_PortalCarryCache& Carry, const FRotator& Rotation);
 /** Direction carried through the pair, keeping its length; shorter than 1e-4 comes out as zero. */
 FVector CarryVector(const FQM_PortalCarryCache& Carry, const FVector& Vector);
 } // namespace QM::PortalMath

@@ -33,6 +33,8 @@ struct FQM_PortalCarryCache
     FVector TargetLocation = FVector::ZeroVector;
     FQuat TargetFrame = FQuat::Identity; // the target's upright frame
     FQuat Turn = FQuat::Identity;        // TargetFrame times the inverse of TurnedRotation
+    double TurnYaw = 0.0;                // Turn's angle in degrees, where Turn is a turn about Z alone
+    bool bTurnIsYaw = false;             // Turn is a unit turn about Z alone
     bool bBuilt = false;
 };
 

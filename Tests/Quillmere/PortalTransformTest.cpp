@@ -1,9 +1,13 @@
 // Carrying locations, rotations and directions through a pair of placed portals, there and back.
+#include "../../Quillmere/Private/QM_PortalMath.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "PortalWorld.h"
 #include "QM_PortalActorComponent.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -224,4 +228,103 @@ TEST_F(PortalTransformTest, CarriesFollowAPortalThatMovesTurnsRescalesOrIsRetarg
         NearlyEqual(Carrier->TransformRotationThroughPortal(A, FRotator(20, 180, 0)), FRotator(20, 0, 0)));
     EXPECT_TRUE(
         NearlyEqual(Carrier->TransformVectorThroughPortal(A, FVector(-300, 0, 50)), FVector(300, 0, 50)));
+}
+
+// A rotator carried through a turn about the vertical alone skips the quaternion round trip where the
+// round trip gives the same angles. Over pairs whose turn is and is not such a turn, and rotators at,
+// near and beyond the round trip's singular pitches and the yaw and roll seams at +-180, the result
+// must be the round trip's up to rounding, as plain numbers: the same pitch, yaw and roll ranges.
+TEST_F(PortalTransformTest, RotatorCarriesAgreeWithTheQuaternionRoundTrip)
+{
+    const std::pair<FPose, FPose> Pairs[] = {
+        {{}, {}},
+        {{}, {90}},
+        {{30}, {-135}},
+        {{0.3}, {-17.25}},
+        {{0, {2, 2, 2}}, {0, {5, 5, 5}}},
+        {{0, Unit, {90, 0, 0}}, {}},
+        {{0, Unit, {0, 0, 89.99}}, {45}},
+        {{0, Unit, {0, 0, 90}}, {}},
+        {{30, {0.00005, 1, 1}}, {}},
+        {{0, {-1, 1, 1}}, {}},
+        {{0, {1, -1, 1}}, {60}},
+        {{0, {1, 1, -1}}, {}},
+        {{20, {-2, 0.5, 3}}, {10}},
+    };
+    const FRotator Rotators[] = {
+        {0, 0, 0},
+        {30, 45, 10},
+        {20, 180, 0},
+        {-45, -170, 179.5},
+        {10, 0, 180},
+        {10, 0, -180},
+        {0, -180, 180},
+        {5, 90, 0},
+        {0, -90, 0},
+        {1e-13, -1e-13, 1e-13},
+        {88.999, 10, 20},
+        {-89, 170, -170},
+        {89.5, 30, 40},
+        {-89.95, 30, 40},
+        {89.99, -100, 5},
+        {90, 10, 20},
+        {-90, 10, 20},
+        {120, 30, 10},
+        {-100, 30, 10},
+        {10, 359, -359},
+        {10, 360, -360},
+        {10, 540, -1000},
+        {30, 400, -500.25},
+        {-0.0, -0.0, -0.0},
+        {0, -179.99999999999997, -179.99999999999997},
+        {0, 179.99999999999997, 179.99999999999997},
+        {10, std::numeric_limits<double>::quiet_NaN(), 0},
+        {10, 0, std::numeric_limits<double>::infinity()},
+    };
+    // Equal up to rounding as plain numbers (never modulo 360), or both NaN.
+    auto Agree = [](double X, double Y)
+    { return FMath::Abs(X - Y) <= 1e-9 || (std::isnan(X) && std::isnan(Y)); };
+    auto InRange = [](const FRotator& R)
+    {
+        return R.Pitch >= -90.0 && R.Pitch <= 90.0 && R.Yaw > -180.0 && R.Yaw <= 180.0 && R.Roll > -180.0 &&
+               R.Roll <= 180.0;
+    };
+    for (const auto& [PoseA, PoseB] : Pairs)
+    {
+        Place(PoseA, PoseB);
+        const FQM_PortalCarryCache& Carry = QM::PortalMath::PairCarry(*A, *B);
+        // And rotators whose carried yaw, or whose roll, lies within a few units in the last place
+        // (2^-45 near 180) of the seam at +-180.
+        std::vector<FRotator> Inputs(std::begin(Rotators), std::end(Rotators));
+        for (int32 Step = -8; Step <= 8; ++Step)
+        {
+            const double Off = Step * 0x1p-45;
+            Inputs.push_back(FRotator(40, 180 - Carry.TurnYaw + Off, 10));
+            Inputs.push_back(FRotator(-20, -180 - Carry.TurnYaw + Off, 180 + Off));
+            Inputs.push_back(FRotator(-70, 10, -180 + Off));
+        }
+        for (const FRotator& In : Inputs)
+        {
+            const FRotator Out = Carrier->TransformRotationThroughPortal(A, In);
+            const FRotator RoundTrip = QM::PortalMath::CarryRotation(Carry, In.Quaternion());
+            EXPECT_TRUE(In.ContainsNaN() || InRange(Out)) << In.ToString() << " -> " << Out.ToString();
+            EXPECT_TRUE(Agree(Out.Pitch, RoundTrip.Pitch) && Agree(Out.Yaw, RoundTrip.Yaw) &&
+                        Agree(Out.Roll, RoundTrip.Roll))
+                << In.ToString() << " through A yaw " << PoseA.Yaw << ", B yaw " << PoseB.Yaw << ": "
+                << Out.ToString() << " against " << RoundTrip.ToString();
+        }
+    }
+
+    // The next carry after a turn or a rescale of either portal follows it, into a mirroring scale
+    // (no turn about the vertical alone) and back.
+    Place({}, {});
+    const FRotator In(10, 20, 30);
+    EXPECT_TRUE(NearlyEqual(Carrier->TransformRotationThroughPortal(A, In), FRotator(10, -160, 30)));
+    B->SetActorRotation(FRotator(0, 90, 0));
+    EXPECT_TRUE(NearlyEqual(Carrier->TransformRotationThroughPortal(A, In), FRotator(10, -70, 30)));
+    B->SetActorRotation(FRotator(0, 0, 0));
+    A->SetActorScale3D(FVector(1, 1, -1));
+    EXPECT_TRUE(NearlyEqual(Carrier->TransformRotationThroughPortal(A, In), FRotator(-10, 160, -150)));
+    A->SetActorScale3D(FVector(2, 2, 2));
+    EXPECT_TRUE(NearlyEqual(Carrier->TransformRotationThroughPortal(A, In), FRotator(10, -160, 30)));
 }
