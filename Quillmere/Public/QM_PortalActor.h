@@ -66,7 +66,8 @@ public:
     void ComputeNextCaptureTime();
 
     // What every tick of an idle portal reads comes first and together, in the order the tick reads
-    // it: a frame's ticks of many portals are bound by how many cache lines each one touches.
+    // it: a frame's ticks of many portals are bound by how many cache lines each one touches. Up to
+    // the camera component, this is also all that the callback on a camera move reads.
     float MaxCaptureUpdateDistance = 1500.0f; // setting
     bool bRenderingInitialised = false;
     bool StartCapture = false; // reflected, visible
@@ -76,12 +77,12 @@ public:
     // The root's world location as it was at its last move, and that root (see UpdatePlacement).
     FVector PlacedLocation = FVector::ZeroVector;
     TWeakObjectPtr<USceneComponent> PlacedRoot;
+    TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
     TObjectPtr<UStaticMeshComponent> PortalMeshComponent; // reflected, visible
     // The portal mesh as last seen hidden, and the visibility generation then (see IsMeshSurelyHidden).
     TWeakObjectPtr<UStaticMeshComponent> MeshSeenHidden;
     uint64 MeshSeenHiddenGeneration = 0;
     TSoftObjectPtr<AQM_PortalHub> PortalHub;
-    TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
     TSoftObjectPtr<ACharacter> LocalPlayerCharacter;
     TObjectPtr<UMaterialInstanceDynamic> CoverMaterialInstance;
     TSoftObjectPtr<AQM_PortalActor> TargetPortal; // setting

@@ -170,6 +170,7 @@ public:
         if (Object->HasAnyFlags(RF_Native))
             return;
         Object->bGarbage = true;
+        FObjectState::Get().Items[Object->InternalIndex].bGarbage = 1;
         FObjectState::Get().bGarbageMarked = true;
     }
 
@@ -203,7 +204,7 @@ public:
         FObjectState& State = FObjectState::Get();
         checkf(!State.bCollecting, "CollectGarbage called from inside a collection (BeginDestroy).");
         State.bCollecting = true;
-        if (++State.CollectionNumber == (1u << 30))
+        if (++State.CollectionNumber == (1u << 29))
         {
             // The counter wrapped: forget every old number so that none can pass for the new one.
             for (FObjectItem& Item : State.Items)
@@ -289,7 +290,10 @@ public:
     {
         FObjectState& State = FObjectState::Get();
         for (UObject* Object : State.Doomed)
+        {
             Object->bGarbage = true;
+            State.Items[Object->InternalIndex].bGarbage = 1;
+        }
         for (UObject* Object : State.Doomed)
             Object->BeginDestroy();
         for (UObject* Object : State.Doomed)

@@ -40,11 +40,11 @@ class TSoftObjectPtr
 public:
     TSoftObjectPtr() = default;
     TSoftObjectPtr(std::nullptr_t) {}
-    TSoftObjectPtr(const T* Object) : SoftPath(Object), Weak(Object) {}
+    TSoftObjectPtr(const T* Object) : Weak(Object), SoftPath(Object) {}
     explicit TSoftObjectPtr(const FSoftObjectPath& Path) : SoftPath(Path) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     TSoftObjectPtr(const TSoftObjectPtr<U>& Other)
-        : SoftPath(Other.ToSoftObjectPath()), Weak(Other.GetWeak().Get())
+        : Weak(Other.GetWeak().Get()), SoftPath(Other.ToSoftObjectPath())
     {
     }
 
@@ -87,6 +87,7 @@ public:
     friend bool operator==(const TSoftObjectPtr& A, const T* B) { return A.SoftPath == FSoftObjectPath(B); }
 
 private:
-    FSoftObjectPath SoftPath;
+    // The weak pointer first: Get reads it, and only falls back to the path when it fails.
     mutable FWeakObjectPtr Weak;
+    FSoftObjectPath SoftPath;
 };

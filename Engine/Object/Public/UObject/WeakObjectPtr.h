@@ -26,9 +26,11 @@ struct FObjectItem
     // For the collector, so that it reads objects only to scan them: the number of the last collection
     // that reached the object, whether it is a root (native, standalone or in the root set) and whether
     // it is native (never collected, never scanned).
-    uint32 GCMark : 30 = 0;
+    uint32 GCMark : 29 = 0;
     uint32 bGCRoot : 1 = 0;
     uint32 bGCNative : 1 = 0;
+    // The object's garbage mark, mirrored here so that resolving a reference reads the slot alone.
+    uint32 bGarbage : 1 = 0;
 };
 
 /** The object array as weak references read it; kept current by the object system whenever the
@@ -49,7 +51,7 @@ inline UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbag
     const FObjectItem& Item = GObjectItems.Items[Index];
     if (Item.Serial != Serial || !Item.Object)
         return nullptr;
-    return bEvenIfGarbage || !Item.Object->IsGarbage() ? Item.Object : nullptr;
+    return bEvenIfGarbage || !Item.bGarbage ? Item.Object : nullptr;
 }
 } // namespace QM::Detail
 
