@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace
+{
+// How many entries ahead the tick step asks for an entry's memory: enough to cover a cache miss with
+// the ticks in between, few enough that what it brings in is still there when its turn comes.
+constexpr size_t TickPrefetchDistance = 4;
+} // namespace
+
 FTickFunction::~FTickFunction() = default;
 
 void FTickFunction::RegisterTickFunction(UWorld* World)
@@ -184,6 +191,14 @@ void FTickTaskManager::RunTick(float DeltaSeconds)
     const size_t Count = Order.size();
     for (size_t Index = 0; Index < Count; ++Index)
     {
+        // Tick functions live inside their objects, one object after another in memory only by
+        // chance: asking for a later entry's owner slot and function now hides the wait for them.
+        if (Index + TickPrefetchDistance < Count)
+        {
+            const FEntry& Ahead = Order[Index + TickPrefetchDistance];
+            QM::Detail::PrefetchObjectItem(Ahead.Owner.ObjectIndex);
+            __builtin_prefetch(Ahead.Function);
+        }
         const FEntry Entry = Order[Index];
         if (!Entry.Owner.IsValid())
             continue;

@@ -206,6 +206,14 @@ public:
         FBroadcastScope Scope(*this);
         for (size_t Index = 0; Index < Count; ++Index)
         {
+            // Events with many bindings (a camera move that every portal follows) walk bindings that
+            // were allocated apart: ask for a later one's memory now, while this one runs.
+            if (Index + PrefetchDistance < Count)
+            {
+                const FBinding* Ahead = Bindings[Index + PrefetchDistance].get();
+                __builtin_prefetch(Ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
+            }
             FBinding* Binding = Bindings[Index].get();
             if (Binding->bRemoved)
                 continue;
@@ -219,6 +227,8 @@ public:
     }
 
 private:
+    static constexpr size_t PrefetchDistance = 4;
+
     struct FBinding
     {
         FFunction Callable;

@@ -53,6 +53,12 @@ inline UObject* ResolveObjectIndex(int32 Index, int32 Serial, bool bEvenIfGarbag
         return nullptr;
     return bEvenIfGarbage || !Item.bGarbage ? Item.Object : nullptr;
 }
+/** Asks for the slot at Index to be brought into the cache ahead of a resolve; nothing out of range. */
+inline void PrefetchObjectItem(int32 Index)
+{
+    if (static_cast<uint32>(Index) < static_cast<uint32>(GObjectItems.Num))
+        __builtin_prefetch(&GObjectItems.Items[Index]);
+}
 } // namespace QM::Detail
 
 struct FWeakObjectPtr
