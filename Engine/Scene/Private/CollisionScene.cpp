@@ -13,19 +13,16 @@ int32 CellCoord(double Value)
     return int32(FMath::Clamp(Cell, -1000000.0, 1000000.0));
 }
 
-FBox BoundsBox(const UPrimitiveComponent* Component)
-{
-    return Component->Bounds.GetBox();
-}
-
 int32 BlockCoord(double Value)
 {
     const double Block = std::floor(Value / FCollisionScene::BlockSize);
     return int32(FMath::Clamp(Block, -1000000.0, 1000000.0));
 }
 
-// A box as the plane tests see it: its centre, and its half size widened by a margin that keeps their
-// answers on the safe side of an exact test of the same box made from the component's own bounds.
+// A block's box as the plane tests see it: its centre, and its half size widened by a margin that keeps
+// their answers on the safe side of the exact tests of its members, made from the components' own
+// bounds: a block wholly outside a plane holds no member that reaches it, one wholly inside none that
+// does not.
 void GetCentreAndReach(const FBox& Box, FVector& OutCentre, FVector& OutReach)
 {
     OutCentre = Box.GetCenter();
@@ -120,7 +117,7 @@ void FCollisionScene::PlaceInBlock(int32 Index)
     {
         Entry.Block = INDEX_NONE;
         Entry.SlotInBlock = int32(WideEntries.size());
-        WideEntries.push_back(Index);
+        WideEntries.push_back(Entry.Record);
         return;
     }
     const FVector Centre = Entry.Box.GetCenter();
@@ -149,17 +146,23 @@ void FCollisionScene::PlaceInBlock(int32 Index)
     FBlock& Block = Blocks[BlockIndex];
     Entry.Block = BlockIndex;
     Entry.SlotInBlock = int32(Block.Members.size());
-    Block.Members.push_back(Index);
-    Block.Bounds += Entry.Box;
+    Block.Members.push_back(Entry.Record);
+    GrowBlock(Block, Entry.Box);
+}
+
+void FCollisionScene::GrowBlock(const FBlock& Block, const FBox& Box)
+{
+    Block.Bounds += Box;
+    GetCentreAndReach(Block.Bounds, Block.Centre, Block.Reach);
 }
 
 void FCollisionScene::TakeFromBlock(int32 Index)
 {
     FEntry& Entry = Entries[Index];
-    std::vector<int32>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
-    const int32 Moved = List.back();
+    std::vector<FMember>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+    const FMember Moved = List.back();
     List[Entry.SlotInBlock] = Moved;
-    Entries[Moved].SlotInBlock = Entry.SlotInBlock;
+    Entries[Moved.Entry].SlotInBlock = Entry.SlotInBlock;
     List.pop_back();
     if (Entry.Block != INDEX_NONE)
     {
@@ -169,6 +172,7 @@ void FCollisionScene::TakeFromBlock(int32 Index)
         {
             BlockOfKey.erase(Block.Key);
             Block.Bounds = FBox();
+            Block.Centre = Block.Reach = FVector::ZeroVector;
             Block.bBoundsStale = false;
             FreeBlocks.push_back(Entry.Block);
         }
@@ -193,7 +197,9 @@ void FCollisionScene::Add(UPrimitiveComponent* Component)
     }
     FEntry& Entry = Entries[Index];
     Entry.Component = Component;
-    SetBox(Entry, BoundsBox(Component));
+    Entry.Record.Component = Component;
+    Entry.Record.Entry = Index;
+    SetBox(Entry, Component->Bounds);
     Entry.Cells = CellsOf(Entry.Box);
     Component->CollisionSceneIndex = Index;
     Insert(Index);
@@ -207,7 +213,7 @@ void FCollisionScene::Update(UPrimitiveComponent* Component)
     if (Index == INDEX_NONE)
         return;
     FEntry& Entry = Entries[Index];
-    SetBox(Entry, BoundsBox(Component));
+    SetBox(Entry, Component->Bounds);
     UpdateBlock(Index);
     const FCellRange NewCells = CellsOf(Entry.Box);
     if (NewCells == Entry.Cells)
@@ -227,7 +233,8 @@ void FCollisionScene::UpdateBlock(int32 Index)
         if (CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z)) == Block.Key)
         {
             // A move within the block only widens its box; the box is made tight when a member leaves.
-            Block.Bounds += Entry.Box;
+            Block.Members[Entry.SlotInBlock] = Entry.Record;
+            GrowBlock(Block, Entry.Box);
             return;
         }
     }
@@ -302,25 +309,69 @@ void FCollisionScene::Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutCo
             }
 }
 
-void FCollisionScene::SetBox(FEntry& Entry, const FBox& Box)
+void FCollisionScene::SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds)
 {
-    Entry.Box = Box;
-    GetCentreAndReach(Box, Entry.Centre, Entry.Reach);
+    Entry.Box = Bounds.GetBox();
+    Entry.Record.Origin = Bounds.Origin;
+    const FVector& Extent = Bounds.BoxExtent;
+    Entry.Record.AbsExtent = FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z));
 }
 
-FCollisionScene::EPlaneSide FCollisionScene::SideOfPlanes(const FVector& Centre, const FVector& Reach) const
+void FCollisionScene::SideOfPlanes(const FBlock& Block, FStraddled& Out) const
 {
-    EPlaneSide Side = EPlaneSide::Inside;
+    if (Block.bBoundsStale)
+    {
+        Block.Bounds = FBox();
+        for (const FMember& Member : Block.Members)
+            Block.Bounds += Entries[Member.Entry].Box;
+        GetCentreAndReach(Block.Bounds, Block.Centre, Block.Reach);
+        Block.bBoundsStale = false;
+    }
+    Out.Num = 0;
+    Out.bOutside = false;
+    for (int32 Index = 0; Index < int32(QueryPlaneScratch.size()); ++Index)
+    {
+        const FQueryPlane& Plane = QueryPlaneScratch[Index];
+        const double PushOut =
+            Plane.Abs.X * Block.Reach.X + Plane.Abs.Y * Block.Reach.Y + Plane.Abs.Z * Block.Reach.Z;
+        const double Distance = Plane.Plane.PlaneDot(Block.Centre);
+        if (Distance > PushOut)
+        {
+            Out.bOutside = true;
+            return;
+        }
+        if (Distance + PushOut >= 0.0)
+            Out.Planes[Out.Num++] = uint8(Index);
+    }
+}
+
+// The arithmetic of FConvexVolume::IntersectBox, term for term: |X * Extent.X| is |X| * |Extent.X|
+// exactly, so the answers are the same to the last bit.
+bool FCollisionScene::Touches(const FMember& Member) const
+{
     for (const FQueryPlane& Plane : QueryPlaneScratch)
     {
-        const double PushOut = Plane.Abs.X * Reach.X + Plane.Abs.Y * Reach.Y + Plane.Abs.Z * Reach.Z;
-        const double Distance = Plane.Plane.PlaneDot(Centre);
+        const double Distance = Plane.Plane.PlaneDot(Member.Origin);
+        const double PushOut = Plane.Abs.X * Member.AbsExtent.X + Plane.Abs.Y * Member.AbsExtent.Y +
+                               Plane.Abs.Z * Member.AbsExtent.Z;
         if (Distance > PushOut)
-            return EPlaneSide::Outside;
-        if (Distance + PushOut >= 0.0)
-            Side = EPlaneSide::Across;
+            return false;
     }
-    return Side;
+    return true;
+}
+
+bool FCollisionScene::Touches(const FMember& Member, const FStraddled& Straddled) const
+{
+    for (int32 I = 0; I < Straddled.Num; ++I)
+    {
+        const FQueryPlane& Plane = QueryPlaneScratch[Straddled.Planes[I]];
+        const double Distance = Plane.Plane.PlaneDot(Member.Origin);
+        const double PushOut = Plane.Abs.X * Member.AbsExtent.X + Plane.Abs.Y * Member.AbsExtent.Y +
+                               Plane.Abs.Z * Member.AbsExtent.Z;
+        if (Distance > PushOut)
+            return false;
+    }
+    return true;
 }
 
 void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
@@ -331,35 +382,41 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
         QueryPlaneScratch.push_back(
             {Plane, FVector(std::abs(Plane.X), std::abs(Plane.Y), std::abs(Plane.Z))});
 
-    for (int32 Index : WideEntries)
+    for (const FMember& Member : WideEntries)
     {
-        const FEntry& Entry = Entries[Index];
-        if (!Entry.Box.IsValid || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
-            OutComponents.Add(Entry.Component);
+        if (Touches(Member))
+            OutComponents.Add(Member.Component);
     }
+    // A member's box lies inside its block's: within every plane the block lies wholly inside (by a
+    // margin larger than any rounding), the member's exact test passes too.
+    const bool bFewPlanes = QueryPlaneScratch.size() <= size_t(FStraddled::MaxPlanes);
+    FStraddled Straddled;
     for (const FBlock& Block : Blocks)
     {
         if (Block.Members.empty())
             continue;
-        if (Block.bBoundsStale)
+        if (!bFewPlanes)
         {
-            Block.Bounds = FBox();
-            for (int32 Index : Block.Members)
-                Block.Bounds += Entries[Index].Box;
-            Block.bBoundsStale = false;
-        }
-        FVector Centre, Reach;
-        GetCentreAndReach(Block.Bounds, Centre, Reach);
-        const EPlaneSide Side = SideOfPlanes(Centre, Reach);
-        if (Side == EPlaneSide::Outside)
+            for (const FMember& Member : Block.Members)
+            {
+                if (Touches(Member))
+                    OutComponents.Add(Member.Component);
+            }
             continue;
-        // Every member's box lies inside the block's, so a block wholly inside needs no member tests.
-        const bool bWhollyInside = Side == EPlaneSide::Inside;
-        for (int32 Index : Block.Members)
+        }
+        SideOfPlanes(Block, Straddled);
+        if (Straddled.bOutside)
+            continue;
+        if (Straddled.Num == 0)
         {
-            const FEntry& Entry = Entries[Index];
-            if (bWhollyInside || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
-                OutComponents.Add(Entry.Component);
+            for (const FMember& Member : Block.Members)
+                OutComponents.Add(Member.Component);
+            continue;
+        }
+        for (const FMember& Member : Block.Members)
+        {
+            if (Touches(Member, Straddled))
+                OutComponents.Add(Member.Component);
         }
     }
 }

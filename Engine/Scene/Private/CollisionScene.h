@@ -5,7 +5,9 @@
 //   Scene.QueryPlanes(Frustum.Planes, Candidates);            // bounds not wholly outside any plane
 // Moving one primitive looks at the cells it covers only, not at every primitive of the world. For
 // views, which reach to the horizon, entries are also kept in coarse blocks (by the centre of their
-// bounds) with a box around each block's members, so that a view skips the blocks it cannot see.
+// bounds) with a box around each block's members, so that a view skips the blocks it cannot see and
+// tests a member only against the planes its block straddles. Each block keeps its members' bounds
+// beside them, so that a view reads one compact record per member, not the component.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -31,9 +33,10 @@ public:
     void Remove(UPrimitiveComponent* Component);
     /** Appends the components whose bounds touch Box, each once, in no defined order. */
     void Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
-    /** Appends, each once and in no defined order, every component whose bounds box might not lie
-     *  wholly on the outer side (PlaneDot > 0) of one of Planes: all that do touch the region, and a
-     *  few near its edges. Callers make the exact test on the components they get. */
+    /** Appends, each once and in no defined order, exactly the components whose bounds box (origin and
+     *  extent as the component holds them) lies wholly on the outer side of none of Planes: for each
+     *  plane, PlaneDot(Origin) <= |X * Extent.X| + |Y * Extent.Y| + |Z * Extent.Z|, the box test of a
+     *  convex volume. Planes have unit normals pointing out of the region (a view frustum's). */
     void QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents) const;
     int32 Num() const { return NumLive; }
     void Clear();
@@ -52,13 +55,20 @@ private:
                    A.MaxY == B.MaxY && A.MaxZ == B.MaxZ && A.bLarge == B.bLarge;
         }
     };
+    /** What a plane query reads of an entry: its bounds as the component holds them (the extent made
+     *  positive, which the box test's |X * Extent.X| allows), one record beside the others of its block. */
+    struct FMember
+    {
+        FVector Origin = FVector::ZeroVector;
+        FVector AbsExtent = FVector::ZeroVector;
+        UPrimitiveComponent* Component = nullptr;
+        int32 Entry = INDEX_NONE;
+    };
     struct FEntry
     {
         UPrimitiveComponent* Component = nullptr;
         FBox Box;
-        /** The box's centre and half size with the plane tests' margin (see SetBox). */
-        FVector Centre = FVector::ZeroVector;
-        FVector Reach = FVector::ZeroVector;
+        FMember Record;
         FCellRange Cells;
         mutable uint32 QueryStamp = 0;
         /** The block holding the entry and its place in the block's members; INDEX_NONE for entries
@@ -69,9 +79,12 @@ private:
     struct FBlock
     {
         int64 Key = 0;
-        std::vector<int32> Members;
+        std::vector<FMember> Members;
         /** Holds every member's box; grows with its members and is made tight again after one leaves. */
         mutable FBox Bounds;
+        /** The box's centre and half size with the plane tests' margin (see GetCentreAndReach). */
+        mutable FVector Centre = FVector::ZeroVector;
+        mutable FVector Reach = FVector::ZeroVector;
         mutable bool bBoundsStale = false;
     };
     struct FQueryPlane
@@ -80,16 +93,25 @@ private:
         /** The plane normal's components made positive. */
         FVector Abs;
     };
-    enum class EPlaneSide : uint8
+    /** The planes a block straddles, by their place in the running query; none when it is wholly
+     *  inside, and bOutside when it lies wholly on the outer side of one. */
+    struct FStraddled
     {
-        Outside, // wholly on the outer side of one plane
-        Inside,  // wholly on the inner side of every plane
-        Across,
+        static constexpr int32 MaxPlanes = 32;
+        int32 Num = 0;
+        bool bOutside = false;
+        uint8 Planes[MaxPlanes];
     };
     static FCellRange CellsOf(const FBox& Box);
-    static void SetBox(FEntry& Entry, const FBox& Box);
-    /** Where a box (centre, half size with margin) lies against the planes of the running query. */
-    EPlaneSide SideOfPlanes(const FVector& Centre, const FVector& Reach) const;
+    static void SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds);
+    /** Widens a block's box by Box, keeping its centre and reach in step. */
+    static void GrowBlock(const FBlock& Block, const FBox& Box);
+    /** Where a block lies against the planes of the running query (its box made tight first). */
+    void SideOfPlanes(const FBlock& Block, FStraddled& Out) const;
+    /** The box test of a convex volume on a member, against every plane of the running query, or
+     *  against those its block straddles (it lies wholly inside the others). */
+    bool Touches(const FMember& Member) const;
+    bool Touches(const FMember& Member, const FStraddled& Straddled) const;
     static int64 CellKey(int32 X, int32 Y, int32 Z);
     void Insert(int32 Index);
     void Erase(int32 Index);
@@ -106,7 +128,7 @@ private:
     std::vector<FBlock> Blocks;
     std::vector<int32> FreeBlocks;
     std::unordered_map<int64, int32> BlockOfKey;
-    std::vector<int32> WideEntries;
+    std::vector<FMember> WideEntries;
     mutable uint32 QueryCounter = 0;
     /** The planes of the running plane query, kept from query to query so that none allocates. */
     mutable std::vector<FQueryPlane> QueryPlaneScratch;

@@ -18,11 +18,6 @@ static FRegisterCompiledInInfo GSceneRendererRecord("/Script/Engine", "SceneRend
 
 namespace
 {
-bool IntersectsFrustum(const FConvexVolume& Frustum, const UPrimitiveComponent* Primitive)
-{
-    return Frustum.IntersectBox(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
-}
-
 // The clip plane of a capture: cuts away primitives whose bounds lie wholly on its back side.
 struct FClipPlane
 {
@@ -129,6 +124,154 @@ bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* C
     return true;
 }
 
+void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture)
+{
+    const UWorld* World = GetWorld();
+    // The index makes the frustum's box test itself: what it finds is what the frustum holds.
+    Candidates.Reset();
+    World->QueryPrimitivesInPlanes(Frustum.Planes, Candidates);
+    Visible.clear();
+    bVisibleKeysFit = true;
+
+    const bool bClip = Capture && Capture->bEnableClipPlane;
+    const FClipPlane ClipPlane(bClip ? Capture->ClipPlaneBase : FVector::ZeroVector,
+                               bClip ? Capture->ClipPlaneNormal : FVector::ZeroVector);
+    const bool bHiddenActors = Capture && !Capture->HiddenActors.IsEmpty();
+    const bool bHiddenComponents = Capture && !Capture->HiddenComponents.IsEmpty();
+    HiddenObjects.clear();
+    if (bHiddenActors || bHiddenComponents)
+    {
+        ResolveSorted(Capture->HiddenActors, HiddenObjects);
+        ResolveSorted(Capture->HiddenComponents, HiddenObjects);
+        std::sort(HiddenObjects.begin(), HiddenObjects.end());
+    }
+
+    // IsPrimitiveDrawable and FindWalkOrder, with what is the same for every candidate found once: a
+    // primitive in this world's index is registered in this world, so its world is this one. An
+    // actor's primitives mostly come one after the other, and its level is mostly the last one's.
+    const bool bGameWorld = World->IsGameWorld();
+    const AActor* LastOwner = nullptr;
+    bool bOwnerDrawn = false;
+    uint64 OwnerKey = 0;
+    const ULevel* LastLevel = nullptr;
+    int32 LastLevelIndex = INDEX_NONE;
+    for (UPrimitiveComponent* Primitive : Candidates)
+    {
+        if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
+            !Primitive->GetVisibleFlag() || (bGameWorld && Primitive->GetHiddenInGameFlag()))
+            continue;
+        if (Capture && (Primitive->bHiddenInSceneCapture || ClipPlane.IsBehind(Primitive)))
+            continue;
+        const AActor* Owner = Primitive->GetOwner();
+        if (Owner != LastOwner)
+        {
+            LastOwner = Owner;
+            // The walk visits the live actors of the world's levels only. An actor and a component
+            // never share an address, so one hidden list serves both.
+            bOwnerDrawn = IsValid(Owner) && !Owner->IsActorBeingDestroyed() &&
+                          !(bGameWorld && Owner->IsHidden()) &&
+                          !(bHiddenActors && ContainsSorted(HiddenObjects, Owner));
+            if (bOwnerDrawn)
+            {
+                const ULevel* Level = Owner->GetLevel();
+                if (Level != LastLevel)
+                {
+                    LastLevel = Level;
+                    LastLevelIndex = World->FindLevelIndex(Level);
+                }
+                const uint64 Serial = Owner->GetSpawnSerial();
+                bOwnerDrawn = LastLevelIndex != INDEX_NONE;
+                bVisibleKeysFit &=
+                    uint32(LastLevelIndex) < (1u << LevelKeyBits) && Serial < (uint64(1) << SerialKeyBits);
+                OwnerKey = (uint64(uint32(LastLevelIndex)) << (SerialKeyBits + PlaceKeyBits)) |
+                           (Serial << PlaceKeyBits);
+            }
+        }
+        if (!bOwnerDrawn || (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
+            continue;
+        const int32 Place = Owner->FindOwnedComponentIndex(Primitive);
+        if (Place == INDEX_NONE)
+            continue;
+        bVisibleKeysFit &= uint32(Place) < (1u << PlaceKeyBits);
+        Visible.emplace_back(OwnerKey | uint32(Place), Primitive);
+    }
+}
+
+namespace
+{
+// Merges the ascending runs [Begin, Middle) and [Middle, End) of Items in place. Only where they
+// overlap is anything moved: the first run's head below the second's first element and the second's
+// tail above the first's last element stay where they are.
+template <typename T>
+void MergeAdjacentRuns(std::vector<T>& Items, uint32 Begin, uint32 Middle, uint32 End,
+                       std::vector<T>& Scratch)
+{
+    const auto Less = [](const T& A, const T& B) { return A.first < B.first; };
+    if (Begin == Middle || Middle == End || !Less(Items[Middle], Items[Middle - 1]))
+        return;
+    T* const Base = Items.data();
+    T* First = std::upper_bound(Base + Begin, Base + Middle, Base[Middle], Less);
+    T* Last = std::lower_bound(Base + Middle, Base + End, Base[Middle - 1], Less);
+    // The first run's overlapping part waits aside; the merge fills its place from the front and
+    // never overtakes the second run's unread elements.
+    Scratch.assign(First, Base + Middle);
+    const T* A = Scratch.data();
+    const T* const AEnd = A + Scratch.size();
+    const T* B = Base + Middle;
+    T* Out = First;
+    while (A != AEnd && B != Last)
+        *Out++ = Less(*B, *A) ? *B++ : *A++;
+    std::copy(A, AEnd, Out);
+}
+} // namespace
+
+void USceneRenderer::SortVisible()
+{
+    if (!bVisibleKeysFit)
+    {
+        // A world beyond the packed keys' reach (thousands of levels or of one actor's components, or
+        // a trillion spawns): sorted by the full walk order, found again for each.
+        FullOrder.clear();
+        for (const auto& [Key, Primitive] : Visible)
+        {
+            FWalkOrder Order = 0;
+            FindWalkOrder(GetWorld(), Primitive, Order);
+            FullOrder.emplace_back(Order, Primitive);
+        }
+        std::sort(FullOrder.begin(), FullOrder.end(),
+                  [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (size_t I = 0; I < FullOrder.size(); ++I)
+            Visible[I].second = FullOrder[I].second;
+        return;
+    }
+    // The index yields each block's members mostly in spawn order and the blocks of a level together,
+    // so Visible is a few ascending runs that overlap little: merged in place where they overlap, they
+    // cost less than sorting, and nothing when they are in order already.
+    const uint32 Num = uint32(Visible.size());
+    VisibleRuns.clear();
+    VisibleRuns.push_back(0);
+    for (uint32 I = 1; I < Num; ++I)
+    {
+        if (Visible[I].first < Visible[I - 1].first)
+            VisibleRuns.push_back(I);
+    }
+    VisibleRuns.push_back(Num);
+    while (VisibleRuns.size() > 2)
+    {
+        const size_t Runs = VisibleRuns.size() - 1;
+        size_t Merged = 0;
+        for (size_t Run = 0; Run < Runs; Run += 2)
+        {
+            if (Run + 1 < Runs)
+                MergeAdjacentRuns(Visible, VisibleRuns[Run], VisibleRuns[Run + 1], VisibleRuns[Run + 2],
+                                  VisibleMerged);
+            VisibleRuns[Merged++] = VisibleRuns[Run];
+        }
+        VisibleRuns[Merged++] = Num;
+        VisibleRuns.resize(Merged);
+    }
+}
+
 void USceneRenderer::OnWorldRender(UWorld* /*World*/, float /*DeltaSeconds*/)
 {
     RenderFrame();
@@ -149,15 +292,16 @@ void USceneRenderer::RenderFrame()
         RenderView(View);
 
     // Captures queued while these run (a capture moving another) wait for the next frame.
-    TArray<TWeakObjectPtr<USceneCaptureComponent2D>> Queue = std::move(DeferredCaptures);
-    DeferredCaptures.Reset();
-    TArray<USceneCaptureComponent2D*> Captured;
-    for (const TWeakObjectPtr<USceneCaptureComponent2D>& Weak : Queue)
+    RunningQueue.Reset();
+    RunningQueue.swap(DeferredCaptures);
+    Captured.Reset();
+    for (const TWeakObjectPtr<USceneCaptureComponent2D>& Weak : RunningQueue)
     {
         USceneCaptureComponent2D* Capture = Weak.Get();
         if (Capture && Capture->IsRegistered() && Capture->GetWorld() == World && ExecuteCapture(Capture))
             Captured.Add(Capture);
     }
+    RunningQueue.Reset();
 
     // Every-frame captures run in the order of the world's actors and their components.
     EveryFrame.clear();
@@ -210,37 +354,14 @@ bool USceneRenderer::ExecuteCapture(USceneCaptureComponent2D* Capture)
     Record.WorldTimeSeconds = World->TimeSeconds;
     Record.FrameNumber = World->FrameCounter;
 
-    FConvexVolume Frustum;
-    GetViewFrustumBounds(Frustum, QM::Render::MakeViewProjectionMatrix(
-                                      Record.ViewLocation, Record.ViewRotation, Record.ProjectionMatrix));
-    const FClipPlane ClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal);
-    const bool bClip = Capture->bEnableClipPlane;
-    const bool bHiddenActors = !Capture->HiddenActors.IsEmpty();
-    const bool bHiddenComponents = !Capture->HiddenComponents.IsEmpty();
-    HiddenObjects.clear();
-    ResolveSorted(Capture->HiddenActors, HiddenObjects);
-    ResolveSorted(Capture->HiddenComponents, HiddenObjects);
-    std::sort(HiddenObjects.begin(), HiddenObjects.end());
-
-    Candidates.Reset();
-    World->QueryPrimitivesInPlanes(Frustum.Planes, Candidates);
-    Visible.clear();
-    for (UPrimitiveComponent* Primitive : Candidates)
-    {
-        if (!IntersectsFrustum(Frustum, Primitive) || (bClip && ClipPlane.IsBehind(Primitive)))
-            continue;
-        if (!IsPrimitiveDrawable(Primitive) || Primitive->bHiddenInSceneCapture)
-            continue;
-        FWalkOrder Order;
-        if (!FindWalkOrder(World, Primitive, Order))
-            continue;
-        // An actor and a component never share an address, so one list serves both.
-        if ((bHiddenActors && ContainsSorted(HiddenObjects, Primitive->GetOwner())) ||
-            (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
-            continue;
-        Visible.emplace_back(Order, Primitive);
-    }
-    std::sort(Visible.begin(), Visible.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    GetViewFrustumBounds(CaptureFrustum,
+                         QM::Render::MakeViewProjectionMatrix(Record.ViewLocation, Record.ViewRotation,
+                                                              Record.ProjectionMatrix));
+    GatherVisible(CaptureFrustum, Capture);
+    SortVisible();
+    // The target's last picture gives its storage to the new one.
+    Record.DrawnPrimitives = std::move(Target->LastCapture.DrawnPrimitives);
+    Record.DrawnPrimitives.Reset();
     Record.DrawnPrimitives.Reserve(int32(Visible.size()));
     for (const auto& [Order, Primitive] : Visible)
         Record.DrawnPrimitives.Add(Primitive);
@@ -258,17 +379,11 @@ void USceneRenderer::RenderView(const FSceneViewInfo& View)
     if (!World)
         return;
     const float Now = float(World->TimeSeconds);
-    Candidates.Reset();
-    World->QueryPrimitivesInPlanes(View.Frustum.Planes, Candidates);
-    for (UPrimitiveComponent* Primitive : Candidates)
+    GatherVisible(View.Frustum, nullptr);
+    for (const auto& [Order, Primitive] : Visible)
     {
-        FWalkOrder Order;
-        if (IntersectsFrustum(View.Frustum, Primitive) && IsPrimitiveDrawable(Primitive) &&
-            FindWalkOrder(World, Primitive, Order))
-        {
-            Primitive->LastRenderTime = Now;
-            Primitive->LastRenderTimeOnScreen = Now;
-        }
+        Primitive->LastRenderTime = Now;
+        Primitive->LastRenderTimeOnScreen = Now;
     }
     ++Stats.ViewsRenderedThisFrame;
     ++Stats.ViewsRenderedTotal;

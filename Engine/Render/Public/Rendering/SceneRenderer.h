@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class AActor;
 class UActorComponent;
 class UPrimitiveComponent;
 class USceneCaptureComponent2D;
@@ -91,19 +92,38 @@ private:
      *  actor's components in order) meets a component: the level's place, the actor's spawn serial and
      *  the component's place, one above the other in a single number, so that sorting compares once. */
     __extension__ typedef unsigned __int128 FWalkOrder;
+    /** A walk order packed into 64 bits for sorting a view's primitives: the level's place, the
+     *  actor's spawn serial and the component's place, when each fits its bits. */
+    static constexpr int32 LevelKeyBits = 12;
+    static constexpr int32 SerialKeyBits = 40;
+    static constexpr int32 PlaceKeyBits = 12;
+    using FVisible = std::pair<uint64, UPrimitiveComponent*>;
     /** False when the walk never meets Component: no live owner in one of the world's levels, or not
      *  among its owner's components. */
     static bool FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out);
 
     void OnWorldRender(UWorld* World, float DeltaSeconds);
+    /** Fills Visible with what a view through Frustum draws, with each primitive's walk order, in no
+     *  order: a main view's primitives, or with Capture its own rules too (clip plane, hidden lists). */
+    void GatherVisible(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture);
+    /** Puts Visible in walk order: by the packed keys, or by the full walk order when one did not fit. */
+    void SortVisible();
 
     /** Capture components registered in this world, in no order (each knows its slot). */
     TArray<USceneCaptureComponent2D*> RegisteredCaptures;
-    // Scratch storage reused from view to view, so that a view allocates nothing once warmed up.
+    // Scratch storage reused from view to view and frame to frame, so that neither allocates once
+    // warmed up.
+    FConvexVolume CaptureFrustum;
     TArray<UPrimitiveComponent*> Candidates;
-    std::vector<std::pair<FWalkOrder, UPrimitiveComponent*>> Visible;
+    std::vector<FVisible> Visible;
+    std::vector<FVisible> VisibleMerged;
+    std::vector<uint32> VisibleRuns;
+    bool bVisibleKeysFit = true;
+    std::vector<std::pair<FWalkOrder, UPrimitiveComponent*>> FullOrder;
     std::vector<std::pair<FWalkOrder, USceneCaptureComponent2D*>> EveryFrame;
     std::vector<const UObject*> HiddenObjects;
+    TArray<TWeakObjectPtr<USceneCaptureComponent2D>> RunningQueue;
+    TArray<USceneCaptureComponent2D*> Captured;
 
     TArray<TWeakObjectPtr<USceneCaptureComponent2D>> DeferredCaptures;
     TArray<FSceneViewInfo> LastViews;
