@@ -18,29 +18,18 @@ static FRegisterCompiledInInfo GSceneRendererRecord("/Script/Engine", "SceneRend
 
 namespace
 {
-// The clip plane of a capture: cuts away primitives whose bounds lie wholly on its back side.
-struct FClipPlane
+// The clip plane of a capture cuts away primitives whose bounds lie wholly on its back side: where
+// PlaneDot(Origin) + |Unit.X * Extent.X| + ... < 0. That is the frustum's test of the same plane turned
+// round, to the last bit (negating a plane negates its PlaneDot exactly), so the index makes it with
+// the frustum's. A plane without a normal cuts nothing.
+void AddClipPlane(const FVector& Base, const FVector& Normal, TArray<FPlane>& Planes)
 {
-    FClipPlane(const FVector& Base, const FVector& Normal) : Unit(Normal.GetSafeNormal())
-    {
-        // A plane without a normal cuts nothing.
-        bCuts = !Unit.IsNearlyZero();
-        if (bCuts)
-            Plane = FPlane(Base, Unit);
-    }
-    bool IsBehind(const UPrimitiveComponent* Primitive) const
-    {
-        if (!bCuts)
-            return false;
-        const FVector& Extent = Primitive->Bounds.BoxExtent;
-        const double PushOut =
-            std::abs(Unit.X * Extent.X) + std::abs(Unit.Y * Extent.Y) + std::abs(Unit.Z * Extent.Z);
-        return Plane.PlaneDot(Primitive->Bounds.Origin) + PushOut < 0.0;
-    }
-    FVector Unit;
-    FPlane Plane;
-    bool bCuts = false;
-};
+    const FVector Unit = Normal.GetSafeNormal();
+    if (Unit.IsNearlyZero())
+        return;
+    const FPlane Plane(Base, Unit);
+    Planes.Add(FPlane(-Plane.X, -Plane.Y, -Plane.Z, -Plane.W));
+}
 
 // Fills Out with the live objects a hidden list names, sorted for binary search.
 template <typename T>
@@ -127,15 +116,15 @@ bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* C
 void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture)
 {
     const UWorld* World = GetWorld();
-    // The index makes the frustum's box test itself: what it finds is what the frustum holds.
+    // The index makes the frustum's box test itself (and the clip plane's): what it finds is what the
+    // view holds.
+    ViewPlanes = Frustum.Planes;
+    if (Capture && Capture->bEnableClipPlane)
+        AddClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal, ViewPlanes);
     Candidates.Reset();
-    World->QueryPrimitivesInPlanes(Frustum.Planes, Candidates);
+    World->QueryPrimitivesInPlanes(ViewPlanes, Candidates);
     Visible.clear();
     bVisibleKeysFit = true;
-
-    const bool bClip = Capture && Capture->bEnableClipPlane;
-    const FClipPlane ClipPlane(bClip ? Capture->ClipPlaneBase : FVector::ZeroVector,
-                               bClip ? Capture->ClipPlaneNormal : FVector::ZeroVector);
     const bool bHiddenActors = Capture && !Capture->HiddenActors.IsEmpty();
     const bool bHiddenComponents = Capture && !Capture->HiddenComponents.IsEmpty();
     HiddenObjects.clear();
@@ -160,7 +149,7 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
         if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
             !Primitive->GetVisibleFlag() || (bGameWorld && Primitive->GetHiddenInGameFlag()))
             continue;
-        if (Capture && (Primitive->bHiddenInSceneCapture || ClipPlane.IsBehind(Primitive)))
+        if (Capture && Primitive->bHiddenInSceneCapture)
             continue;
         const AActor* Owner = Primitive->GetOwner();
         if (Owner != LastOwner)

@@ -114,6 +114,7 @@ private:
     // Scratch storage reused from view to view and frame to frame, so that neither allocates once
     // warmed up.
     FConvexVolume CaptureFrustum;
+    TArray<FPlane> ViewPlanes;
     TArray<UPrimitiveComponent*> Candidates;
     std::vector<FVisible> Visible;
     std::vector<FVisible> VisibleMerged;
