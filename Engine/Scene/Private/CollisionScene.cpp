@@ -33,6 +33,13 @@ void GetCentreAndReach(const FBox& Box, FVector& OutCentre, FVector& OutReach)
     OutReach = FVector(Extent.X + Margin, Extent.Y + Margin, Extent.Z + Margin);
 }
 
+// The region of a block coordinate: the floor of its quotient by the blocks along a region's edge.
+int32 RegionCoord(int32 Block)
+{
+    constexpr int32 N = FCollisionScene::RegionBlocks;
+    return Block >= 0 ? Block / N : -((-Block + N - 1) / N);
+}
+
 // A box small and finite enough to live in one block; the rest (and invalid boxes) are tested alone.
 bool FitsInBlock(const FBox& Box)
 {
@@ -110,6 +117,19 @@ void FCollisionScene::Erase(int32 Index)
             }
 }
 
+void FCollisionScene::FBoundsBox::Grow(const FBox& Box) const
+{
+    Bounds += Box;
+    GetCentreAndReach(Bounds, Centre, Reach);
+}
+
+void FCollisionScene::FBoundsBox::Reset()
+{
+    Bounds = FBox();
+    Centre = Reach = FVector::ZeroVector;
+    bStale = false;
+}
+
 void FCollisionScene::PlaceInBlock(int32 Index)
 {
     FEntry& Entry = Entries[Index];
@@ -121,7 +141,8 @@ void FCollisionScene::PlaceInBlock(int32 Index)
         return;
     }
     const FVector Centre = Entry.Box.GetCenter();
-    const int64 Key = CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z));
+    const int32 X = BlockCoord(Centre.X), Y = BlockCoord(Centre.Y), Z = BlockCoord(Centre.Z);
+    const int64 Key = CellKey(X, Y, Z);
     int32 BlockIndex;
     const auto Found = BlockOfKey.find(Key);
     if (Found != BlockOfKey.end())
@@ -142,6 +163,33 @@ void FCollisionScene::PlaceInBlock(int32 Index)
         }
         Blocks[BlockIndex].Key = Key;
         BlockOfKey.emplace(Key, BlockIndex);
+
+        const int64 RegionKey = CellKey(RegionCoord(X), RegionCoord(Y), RegionCoord(Z));
+        int32 RegionIndex;
+        const auto FoundRegion = RegionOfKey.find(RegionKey);
+        if (FoundRegion != RegionOfKey.end())
+        {
+            RegionIndex = FoundRegion->second;
+        }
+        else
+        {
+            if (!FreeRegions.empty())
+            {
+                RegionIndex = FreeRegions.back();
+                FreeRegions.pop_back();
+            }
+            else
+            {
+                RegionIndex = int32(Regions.size());
+                Regions.emplace_back();
+            }
+            Regions[RegionIndex].Key = RegionKey;
+            RegionOfKey.emplace(RegionKey, RegionIndex);
+        }
+        FRegion& Region = Regions[RegionIndex];
+        Blocks[BlockIndex].Region = RegionIndex;
+        Blocks[BlockIndex].SlotInRegion = int32(Region.Blocks.size());
+        Region.Blocks.push_back(BlockIndex);
     }
     FBlock& Block = Blocks[BlockIndex];
     Entry.Block = BlockIndex;
@@ -150,10 +198,10 @@ void FCollisionScene::PlaceInBlock(int32 Index)
     GrowBlock(Block, Entry.Box);
 }
 
-void FCollisionScene::GrowBlock(const FBlock& Block, const FBox& Box)
+void FCollisionScene::GrowBlock(const FBlock& Block, const FBox& Box) const
 {
-    Block.Bounds += Box;
-    GetCentreAndReach(Block.Bounds, Block.Centre, Block.Reach);
+    Block.Box.Grow(Box);
+    Regions[Block.Region].Box.Grow(Box);
 }
 
 void FCollisionScene::TakeFromBlock(int32 Index)
@@ -167,14 +215,25 @@ void FCollisionScene::TakeFromBlock(int32 Index)
     if (Entry.Block != INDEX_NONE)
     {
         FBlock& Block = Blocks[Entry.Block];
-        Block.bBoundsStale = true;
+        FRegion& Region = Regions[Block.Region];
+        Block.Box.bStale = true;
+        Region.Box.bStale = true;
         if (Block.Members.empty())
         {
             BlockOfKey.erase(Block.Key);
-            Block.Bounds = FBox();
-            Block.Centre = Block.Reach = FVector::ZeroVector;
-            Block.bBoundsStale = false;
+            Block.Box.Reset();
             FreeBlocks.push_back(Entry.Block);
+            const int32 MovedBlock = Region.Blocks.back();
+            Region.Blocks[Block.SlotInRegion] = MovedBlock;
+            Blocks[MovedBlock].SlotInRegion = Block.SlotInRegion;
+            Region.Blocks.pop_back();
+            if (Region.Blocks.empty())
+            {
+                RegionOfKey.erase(Region.Key);
+                Region.Box.Reset();
+                FreeRegions.push_back(Block.Region);
+            }
+            Block.Region = Block.SlotInRegion = INDEX_NONE;
         }
     }
     Entry.Block = INDEX_NONE;
@@ -269,6 +328,9 @@ void FCollisionScene::Clear()
     Blocks.clear();
     FreeBlocks.clear();
     BlockOfKey.clear();
+    Regions.clear();
+    FreeRegions.clear();
+    RegionOfKey.clear();
     WideEntries.clear();
     SimulatingBodies.Empty();
     NumLive = 0;
@@ -317,31 +379,49 @@ void FCollisionScene::SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds)
     Entry.Record.AbsExtent = FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z));
 }
 
-void FCollisionScene::SideOfPlanes(const FBlock& Block, FStraddled& Out) const
+void FCollisionScene::Tighten(const FBlock& Block) const
 {
-    if (Block.bBoundsStale)
+    if (!Block.Box.bStale)
+        return;
+    Block.Box.Bounds = FBox();
+    for (const FMember& Member : Block.Members)
+        Block.Box.Bounds += Entries[Member.Entry].Box;
+    GetCentreAndReach(Block.Box.Bounds, Block.Box.Centre, Block.Box.Reach);
+    Block.Box.bStale = false;
+}
+
+void FCollisionScene::Tighten(const FRegion& Region) const
+{
+    if (!Region.Box.bStale)
+        return;
+    Region.Box.Bounds = FBox();
+    for (int32 BlockIndex : Region.Blocks)
     {
-        Block.Bounds = FBox();
-        for (const FMember& Member : Block.Members)
-            Block.Bounds += Entries[Member.Entry].Box;
-        GetCentreAndReach(Block.Bounds, Block.Centre, Block.Reach);
-        Block.bBoundsStale = false;
+        Tighten(Blocks[BlockIndex]);
+        Region.Box.Bounds += Blocks[BlockIndex].Box.Bounds;
     }
+    GetCentreAndReach(Region.Box.Bounds, Region.Box.Centre, Region.Box.Reach);
+    Region.Box.bStale = false;
+}
+
+void FCollisionScene::SideOfPlanes(const FBoundsBox& Box, const FStraddled& Planes, FStraddled& Out) const
+{
     Out.Num = 0;
     Out.bOutside = false;
-    for (int32 Index = 0; Index < int32(QueryPlaneScratch.size()); ++Index)
+    for (int32 I = 0; I < Planes.Num; ++I)
     {
+        const uint8 Index = Planes.Planes[I];
         const FQueryPlane& Plane = QueryPlaneScratch[Index];
         const double PushOut =
-            Plane.Abs.X * Block.Reach.X + Plane.Abs.Y * Block.Reach.Y + Plane.Abs.Z * Block.Reach.Z;
-        const double Distance = Plane.Plane.PlaneDot(Block.Centre);
+            Plane.Abs.X * Box.Reach.X + Plane.Abs.Y * Box.Reach.Y + Plane.Abs.Z * Box.Reach.Z;
+        const double Distance = Plane.Plane.PlaneDot(Box.Centre);
         if (Distance > PushOut)
         {
             Out.bOutside = true;
             return;
         }
         if (Distance + PushOut >= 0.0)
-            Out.Planes[Out.Num++] = uint8(Index);
+            Out.Planes[Out.Num++] = Index;
     }
 }
 
@@ -387,35 +467,67 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
         if (Touches(Member))
             OutComponents.Add(Member.Component);
     }
-    // A member's box lies inside its block's: within every plane the block lies wholly inside (by a
-    // margin larger than any rounding), the member's exact test passes too.
-    const bool bFewPlanes = QueryPlaneScratch.size() <= size_t(FStraddled::MaxPlanes);
-    FStraddled Straddled;
-    for (const FBlock& Block : Blocks)
+    if (QueryPlaneScratch.size() > size_t(FStraddled::MaxPlanes))
     {
-        if (Block.Members.empty())
-            continue;
-        if (!bFewPlanes)
+        for (const FBlock& Block : Blocks)
         {
             for (const FMember& Member : Block.Members)
             {
                 if (Touches(Member))
                     OutComponents.Add(Member.Component);
             }
-            continue;
         }
-        SideOfPlanes(Block, Straddled);
-        if (Straddled.bOutside)
+        return;
+    }
+    // A block's box lies inside its region's, and a member's inside its block's: within every plane
+    // that one lies wholly inside (by a margin larger than any rounding), the others' exact tests
+    // pass too, and are not made.
+    FStraddled AllPlanes;
+    AllPlanes.Num = int32(QueryPlaneScratch.size());
+    for (int32 I = 0; I < AllPlanes.Num; ++I)
+        AllPlanes.Planes[I] = uint8(I);
+    // Regions first, then the blocks of those not wholly outside; the members are gathered afterwards
+    // in the order of the blocks, which follows the order things came into the world more closely
+    // than the regions' order does, so that views sort less.
+    BlockSides.resize(Blocks.size());
+    for (FStraddled& Side : BlockSides)
+        Side.bOutside = true;
+    FStraddled RegionSide;
+    for (const FRegion& Region : Regions)
+    {
+        if (Region.Blocks.empty())
             continue;
-        if (Straddled.Num == 0)
+        Tighten(Region);
+        SideOfPlanes(Region.Box, AllPlanes, RegionSide);
+        if (RegionSide.bOutside)
+            continue;
+        for (int32 BlockIndex : Region.Blocks)
         {
-            for (const FMember& Member : Block.Members)
+            const FBlock& Block = Blocks[BlockIndex];
+            if (RegionSide.Num == 0)
+            {
+                BlockSides[BlockIndex] = RegionSide;
+                continue;
+            }
+            Tighten(Block);
+            SideOfPlanes(Block.Box, RegionSide, BlockSides[BlockIndex]);
+        }
+    }
+    for (size_t BlockIndex = 0; BlockIndex < Blocks.size(); ++BlockIndex)
+    {
+        const FStraddled& Side = BlockSides[BlockIndex];
+        if (Side.bOutside)
+            continue;
+        const std::vector<FMember>& Members = Blocks[BlockIndex].Members;
+        if (Side.Num == 0)
+        {
+            for (const FMember& Member : Members)
                 OutComponents.Add(Member.Component);
             continue;
         }
-        for (const FMember& Member : Block.Members)
+        for (const FMember& Member : Members)
         {
-            if (Touches(Member, Straddled))
+            if (Touches(Member, Side))
                 OutComponents.Add(Member.Component);
         }
     }

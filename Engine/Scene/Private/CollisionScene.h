@@ -5,9 +5,10 @@
 //   Scene.QueryPlanes(Frustum.Planes, Candidates);            // bounds not wholly outside any plane
 // Moving one primitive looks at the cells it covers only, not at every primitive of the world. For
 // views, which reach to the horizon, entries are also kept in coarse blocks (by the centre of their
-// bounds) with a box around each block's members, so that a view skips the blocks it cannot see and
-// tests a member only against the planes its block straddles. Each block keeps its members' bounds
-// beside them, so that a view reads one compact record per member, not the component.
+// bounds) with a box around each block's members, and the blocks in regions of RegionBlocks^3 blocks
+// with a box around theirs, so that a view skips the regions and blocks it cannot see and tests a
+// block or a member only against the planes its region or block straddles. Each block keeps its members'
+// bounds beside them, so that a view reads one compact record per member, not the component.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -26,6 +27,8 @@ public:
     static constexpr int64 MaxCellsPerEntry = 512;
     /** Edge length of the blocks that views test before their members. */
     static constexpr double BlockSize = 2048.0;
+    /** Blocks along each edge of a region. */
+    static constexpr int32 RegionBlocks = 4;
 
     void Add(UPrimitiveComponent* Component);
     /** Re-reads the component's bounds; cheap when its cells did not change. */
@@ -76,16 +79,33 @@ private:
         int32 Block = INDEX_NONE;
         int32 SlotInBlock = INDEX_NONE;
     };
+    /** A box that grows with what it holds and is made tight again, at the next plane query, after
+     *  something leaves; with its centre and half size widened by the plane tests' margin. */
+    struct FBoundsBox
+    {
+        mutable FBox Bounds;
+        mutable FVector Centre = FVector::ZeroVector;
+        mutable FVector Reach = FVector::ZeroVector;
+        mutable bool bStale = false;
+        void Grow(const FBox& Box) const;
+        void Reset();
+    };
     struct FBlock
     {
         int64 Key = 0;
         std::vector<FMember> Members;
-        /** Holds every member's box; grows with its members and is made tight again after one leaves. */
-        mutable FBox Bounds;
-        /** The box's centre and half size with the plane tests' margin (see GetCentreAndReach). */
-        mutable FVector Centre = FVector::ZeroVector;
-        mutable FVector Reach = FVector::ZeroVector;
-        mutable bool bBoundsStale = false;
+        /** Holds every member's box. */
+        FBoundsBox Box;
+        /** The region holding the block, and the block's place in the region's blocks. */
+        int32 Region = INDEX_NONE;
+        int32 SlotInRegion = INDEX_NONE;
+    };
+    struct FRegion
+    {
+        int64 Key = 0;
+        std::vector<int32> Blocks;
+        /** Holds every block's box. */
+        FBoundsBox Box;
     };
     struct FQueryPlane
     {
@@ -93,8 +113,8 @@ private:
         /** The plane normal's components made positive. */
         FVector Abs;
     };
-    /** The planes a block straddles, by their place in the running query; none when it is wholly
-     *  inside, and bOutside when it lies wholly on the outer side of one. */
+    /** The planes a region or block straddles, by their place in the running query; none when it is
+     *  wholly inside, and bOutside when it lies wholly on the outer side of one. */
     struct FStraddled
     {
         static constexpr int32 MaxPlanes = 32;
@@ -104,10 +124,14 @@ private:
     };
     static FCellRange CellsOf(const FBox& Box);
     static void SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds);
-    /** Widens a block's box by Box, keeping its centre and reach in step. */
-    static void GrowBlock(const FBlock& Block, const FBox& Box);
-    /** Where a block lies against the planes of the running query (its box made tight first). */
-    void SideOfPlanes(const FBlock& Block, FStraddled& Out) const;
+    /** Widens a block's box, and its region's, by Box. */
+    void GrowBlock(const FBlock& Block, const FBox& Box) const;
+    /** Makes a stale block's or region's box tight again. */
+    void Tighten(const FBlock& Block) const;
+    void Tighten(const FRegion& Region) const;
+    /** Where a box lies against those of Planes (places in the running query) that its container
+     *  straddles; the container lies wholly inside the others. */
+    void SideOfPlanes(const FBoundsBox& Box, const FStraddled& Planes, FStraddled& Out) const;
     /** The box test of a convex volume on a member, against every plane of the running query, or
      *  against those its block straddles (it lies wholly inside the others). */
     bool Touches(const FMember& Member) const;
@@ -128,9 +152,14 @@ private:
     std::vector<FBlock> Blocks;
     std::vector<int32> FreeBlocks;
     std::unordered_map<int64, int32> BlockOfKey;
+    std::vector<FRegion> Regions;
+    std::vector<int32> FreeRegions;
+    std::unordered_map<int64, int32> RegionOfKey;
     std::vector<FMember> WideEntries;
     mutable uint32 QueryCounter = 0;
     /** The planes of the running plane query, kept from query to query so that none allocates. */
     mutable std::vector<FQueryPlane> QueryPlaneScratch;
+    /** Where each block lies against the running plane query. */
+    mutable std::vector<FStraddled> BlockSides;
     int32 NumLive = 0;
 };
