@@ -123,8 +123,6 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
         AddClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal, ViewPlanes);
     Candidates.Reset();
     World->QueryPrimitivesInPlanes(ViewPlanes, Candidates);
-    Visible.clear();
-    bVisibleKeysFit = true;
     const bool bHiddenActors = Capture && !Capture->HiddenActors.IsEmpty();
     const bool bHiddenComponents = Capture && !Capture->HiddenComponents.IsEmpty();
     HiddenObjects.clear();
@@ -144,6 +142,12 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
     uint64 OwnerKey = 0;
     const ULevel* LastLevel = nullptr;
     int32 LastLevelIndex = INDEX_NONE;
+    // Every level place, serial and component place or-ed together: whether all fit their bits.
+    uint64 UsedBits = 0;
+    // Where Visible steps down (where one ascending run ends and the next begins), for the sort.
+    VisibleRuns.clear();
+    VisibleRuns.push_back(0);
+    Visible.clear();
     for (UPrimitiveComponent* Primitive : Candidates)
     {
         if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
@@ -170,8 +174,7 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
                 }
                 const uint64 Serial = Owner->GetSpawnSerial();
                 bOwnerDrawn = LastLevelIndex != INDEX_NONE;
-                bVisibleKeysFit &=
-                    uint32(LastLevelIndex) < (1u << LevelKeyBits) && Serial < (uint64(1) << SerialKeyBits);
+                UsedBits |= (uint64(uint32(LastLevelIndex)) >> LevelKeyBits) | (Serial >> SerialKeyBits);
                 OwnerKey = (uint64(uint32(LastLevelIndex)) << (SerialKeyBits + PlaceKeyBits)) |
                            (Serial << PlaceKeyBits);
             }
@@ -181,9 +184,13 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
         const int32 Place = Owner->FindOwnedComponentIndex(Primitive);
         if (Place == INDEX_NONE)
             continue;
-        bVisibleKeysFit &= uint32(Place) < (1u << PlaceKeyBits);
-        Visible.emplace_back(OwnerKey | uint32(Place), Primitive);
+        UsedBits |= uint32(Place) >> PlaceKeyBits;
+        const uint64 Key = OwnerKey | uint32(Place);
+        if (!Visible.empty() && Key < Visible.back().first)
+            VisibleRuns.push_back(uint32(Visible.size()));
+        Visible.emplace_back(Key, Primitive);
     }
+    bVisibleKeysFit = UsedBits == 0;
 }
 
 namespace
@@ -237,13 +244,6 @@ void USceneRenderer::SortVisible()
     // so Visible is a few ascending runs that overlap little: merged in place where they overlap, they
     // cost less than sorting, and nothing when they are in order already.
     const uint32 Num = uint32(Visible.size());
-    VisibleRuns.clear();
-    VisibleRuns.push_back(0);
-    for (uint32 I = 1; I < Num; ++I)
-    {
-        if (Visible[I].first < Visible[I - 1].first)
-            VisibleRuns.push_back(I);
-    }
     VisibleRuns.push_back(Num);
     while (VisibleRuns.size() > 2)
     {
