@@ -15,7 +15,6 @@
 
 #include <vector>
 
-class AActor;
 class UActorComponent;
 class UPrimitiveComponent;
 class USceneCaptureComponent2D;
