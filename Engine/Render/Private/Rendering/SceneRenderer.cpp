@@ -113,7 +113,9 @@ bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* C
     return true;
 }
 
-void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture)
+template <bool bCapture, typename FVisit>
+void USceneRenderer::ForEachDrawn(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture,
+                                  FVisit&& Visit)
 {
     const UWorld* World = GetWorld();
     // The index makes the frustum's box test itself (and the clip plane's): what it finds is what the
@@ -142,18 +144,14 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
     uint64 OwnerKey = 0;
     const ULevel* LastLevel = nullptr;
     int32 LastLevelIndex = INDEX_NONE;
-    // Every level place, serial and component place or-ed together: whether all fit their bits.
-    uint64 UsedBits = 0;
-    // Where Visible steps down (where one ascending run ends and the next begins), for the sort.
-    VisibleRuns.clear();
-    VisibleRuns.push_back(0);
-    Visible.clear();
+    // The owner's level place and serial shifted past their bits: zero when both fit.
+    uint64 OwnerOverflow = 0;
     for (UPrimitiveComponent* Primitive : Candidates)
     {
         if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
             !Primitive->GetVisibleFlag() || (bGameWorld && Primitive->GetHiddenInGameFlag()))
             continue;
-        if (Capture && Primitive->bHiddenInSceneCapture)
+        if (bCapture && Primitive->bHiddenInSceneCapture)
             continue;
         const AActor* Owner = Primitive->GetOwner();
         if (Owner != LastOwner)
@@ -172,11 +170,15 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
                     LastLevel = Level;
                     LastLevelIndex = World->FindLevelIndex(Level);
                 }
-                const uint64 Serial = Owner->GetSpawnSerial();
                 bOwnerDrawn = LastLevelIndex != INDEX_NONE;
-                UsedBits |= (uint64(uint32(LastLevelIndex)) >> LevelKeyBits) | (Serial >> SerialKeyBits);
-                OwnerKey = (uint64(uint32(LastLevelIndex)) << (SerialKeyBits + PlaceKeyBits)) |
-                           (Serial << PlaceKeyBits);
+                if constexpr (bCapture)
+                {
+                    const uint64 Serial = Owner->GetSpawnSerial();
+                    OwnerOverflow =
+                        (uint64(uint32(LastLevelIndex)) >> LevelKeyBits) | (Serial >> SerialKeyBits);
+                    OwnerKey = (uint64(uint32(LastLevelIndex)) << (SerialKeyBits + PlaceKeyBits)) |
+                               (Serial << PlaceKeyBits);
+                }
             }
         }
         if (!bOwnerDrawn || (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
@@ -184,13 +186,29 @@ void USceneRenderer::GatherVisible(const FConvexVolume& Frustum, const USceneCap
         const int32 Place = Owner->FindOwnedComponentIndex(Primitive);
         if (Place == INDEX_NONE)
             continue;
-        UsedBits |= uint32(Place) >> PlaceKeyBits;
-        const uint64 Key = OwnerKey | uint32(Place);
-        if (!Visible.empty() && Key < Visible.back().first)
-            VisibleRuns.push_back(uint32(Visible.size()));
-        Visible.emplace_back(Key, Primitive);
+        if constexpr (bCapture)
+            Visit(OwnerKey | uint32(Place), OwnerOverflow | (uint32(Place) >> PlaceKeyBits), Primitive);
+        else
+            Visit(Primitive);
     }
-    bVisibleKeysFit = UsedBits == 0;
+}
+
+void USceneRenderer::GatherVisible(const USceneCaptureComponent2D* Capture)
+{
+    // Where Visible steps down (where one ascending run ends and the next begins), for the sort.
+    VisibleRuns.clear();
+    VisibleRuns.push_back(0);
+    Visible.clear();
+    uint64 Overflow = 0;
+    ForEachDrawn<true>(CaptureFrustum, Capture,
+                       [this, &Overflow](uint64 Key, uint64 KeyOverflow, UPrimitiveComponent* Primitive)
+                       {
+                           Overflow |= KeyOverflow;
+                           if (!Visible.empty() && Key < Visible.back().first)
+                               VisibleRuns.push_back(uint32(Visible.size()));
+                           Visible.emplace_back(Key, Primitive);
+                       });
+    bVisibleKeysFit = Overflow == 0;
 }
 
 namespace
@@ -346,7 +364,7 @@ bool USceneRenderer::ExecuteCapture(USceneCaptureComponent2D* Capture)
     GetViewFrustumBounds(CaptureFrustum,
                          QM::Render::MakeViewProjectionMatrix(Record.ViewLocation, Record.ViewRotation,
                                                               Record.ProjectionMatrix));
-    GatherVisible(CaptureFrustum, Capture);
+    GatherVisible(Capture);
     SortVisible();
     // The target's last picture gives its storage to the new one.
     Record.DrawnPrimitives = std::move(Target->LastCapture.DrawnPrimitives);
@@ -368,12 +386,12 @@ void USceneRenderer::RenderView(const FSceneViewInfo& View)
     if (!World)
         return;
     const float Now = float(World->TimeSeconds);
-    GatherVisible(View.Frustum, nullptr);
-    for (const auto& [Order, Primitive] : Visible)
-    {
-        Primitive->LastRenderTime = Now;
-        Primitive->LastRenderTimeOnScreen = Now;
-    }
+    ForEachDrawn<false>(View.Frustum, nullptr,
+                        [Now](UPrimitiveComponent* Primitive)
+                        {
+                            Primitive->LastRenderTime = Now;
+                            Primitive->LastRenderTimeOnScreen = Now;
+                        });
     ++Stats.ViewsRenderedThisFrame;
     ++Stats.ViewsRenderedTotal;
 }

@@ -102,9 +102,15 @@ private:
     static bool FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out);
 
     void OnWorldRender(UWorld* World, float DeltaSeconds);
-    /** Fills Visible with what a view through Frustum draws, with each primitive's walk order, in no
-     *  order: a main view's primitives, or with Capture its own rules too (clip plane, hidden lists). */
-    void GatherVisible(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture);
+    /** Calls Visit for each primitive a view through Frustum draws, in no order: a main view's, or with
+     *  bCapture the capture's, by its own rules too (clip plane, hidden lists), with its packed walk key
+     *  and what of its level place, serial and component place lies beyond the key's bits (zero when
+     *  they fit). */
+    template <bool bCapture, typename FVisit>
+    void ForEachDrawn(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture, FVisit&& Visit);
+    /** Fills Visible with what Capture draws through CaptureFrustum, with each primitive's packed walk
+     *  key, in no order, and VisibleRuns with where its ascending runs begin. */
+    void GatherVisible(const USceneCaptureComponent2D* Capture);
     /** Puts Visible in walk order: by the packed keys, or by the full walk order when one did not fit. */
     void SortVisible();
 
