@@ -293,7 +293,6 @@ void USceneRenderer::RenderFrame()
     Stats.ViewsRenderedThisFrame = 0;
     Stats.CapturesExecutedThisFrame = 0;
 
-    LastViews.Reset();
     GatherMainViews(LastViews);
     for (const FSceneViewInfo& View : LastViews)
         RenderView(View);
@@ -423,25 +422,30 @@ bool USceneRenderer::IsPrimitiveDrawable(const UPrimitiveComponent* Primitive)
 
 void USceneRenderer::GatherMainViews(TArray<FSceneViewInfo>& OutViews) const
 {
-    OutViews.Reset();
+    // The views already in OutViews are filled again, so that their planes keep their storage.
+    int32 NumViews = 0;
     const UGameplayWorldSubsystem* Gameplay = UGameplayWorldSubsystem::Find(GetWorld());
-    if (!Gameplay)
-        return;
-    for (ULocalPlayer* Player : Gameplay->GetLocalPlayers())
+    const TArray<TObjectPtr<ULocalPlayer>>* Entries = Gameplay ? &Gameplay->GetLocalPlayerEntries() : nullptr;
+    for (int32 Index = 0; Entries && Index < Entries->Num(); ++Index)
     {
+        ULocalPlayer* Player = (*Entries)[Index].Get();
+        if (!IsValid(Player))
+            continue;
         // A player is drawn into its viewport; one without a viewport (or a controller) has no view.
         FViewport* Viewport = Player->ViewportClient ? Player->ViewportClient->GetGameViewport() : nullptr;
         FSceneViewProjectionData Projection;
         FMinimalViewInfo ViewPoint;
         if (!Viewport || !Player->GetProjectionData(Viewport, Projection) || !Player->GetViewPoint(ViewPoint))
             continue;
-        FSceneViewInfo View;
+        if (NumViews == OutViews.Num())
+            OutViews.emplace_back();
+        FSceneViewInfo& View = OutViews[NumViews++];
         View.Location = Projection.ViewOrigin;
         View.Rotation = ViewPoint.Rotation;
         View.FOV = ViewPoint.FOV;
         View.AspectRatio = Viewport->GetDesiredAspectRatio();
         View.ProjectionMatrix = Projection.ProjectionMatrix;
         GetViewFrustumBounds(View.Frustum, Projection.ComputeViewProjectionMatrix());
-        OutViews.Add(View);
     }
+    OutViews.resize(size_t(NumViews));
 }
