@@ -13,19 +13,16 @@ int32 CellCoord(double Value)
     return int32(FMath::Clamp(Cell, -1000000.0, 1000000.0));
 }
 
-FBox BoundsBox(const UPrimitiveComponent* Component)
-{
-    return Component->Bounds.GetBox();
-}
-
 int32 BlockCoord(double Value)
 {
     const double Block = std::floor(Value / FCollisionScene::BlockSize);
     return int32(FMath::Clamp(Block, -1000000.0, 1000000.0));
 }
 
-// A box as the plane tests see it: its centre, and its half size widened by a margin that keeps their
-// answers on the safe side of an exact test of the same box made from the component's own bounds.
+// A block's box as the plane tests see it: its centre, and its half size widened by a margin that keeps
+// their answers on the safe side of the exact tests of its members, made from the components' own
+// bounds: a block wholly outside a plane holds no member that reaches it, one wholly inside none that
+// does not.
 void GetCentreAndReach(const FBox& Box, FVector& OutCentre, FVector& OutReach)
 {
     OutCentre = Box.GetCenter();
@@ -34,6 +31,13 @@ void GetCentreAndReach(const FBox& Box, FVector& OutCentre, FVector& OutReach)
         1.0 + 1e-9 * (std::abs(OutCentre.X) + std::abs(OutCentre.Y) + std::abs(OutCentre.Z) +
                       std::abs(Extent.X) + std::abs(Extent.Y) + std::abs(Extent.Z));
     OutReach = FVector(Extent.X + Margin, Extent.Y + Margin, Extent.Z + Margin);
+}
+
+// The region of a block coordinate: the floor of its quotient by the blocks along a region's edge.
+int32 RegionCoord(int32 Block)
+{
+    constexpr int32 N = FCollisionScene::RegionBlocks;
+    return Block >= 0 ? Block / N : -((-Block + N - 1) / N);
 }
 
 // A box small and finite enough to live in one block; the rest (and invalid boxes) are tested alone.
@@ -113,6 +117,19 @@ void FCollisionScene::Erase(int32 Index)
             }
 }
 
+void FCollisionScene::FBoundsBox::Grow(const FBox& Box) const
+{
+    Bounds += Box;
+    GetCentreAndReach(Bounds, Centre, Reach);
+}
+
+void FCollisionScene::FBoundsBox::Reset()
+{
+    Bounds = FBox();
+    Centre = Reach = FVector::ZeroVector;
+    bStale = false;
+}
+
 void FCollisionScene::PlaceInBlock(int32 Index)
 {
     FEntry& Entry = Entries[Index];
@@ -120,11 +137,12 @@ void FCollisionScene::PlaceInBlock(int32 Index)
     {
         Entry.Block = INDEX_NONE;
         Entry.SlotInBlock = int32(WideEntries.size());
-        WideEntries.push_back(Index);
+        WideEntries.push_back(Entry.Record);
         return;
     }
     const FVector Centre = Entry.Box.GetCenter();
-    const int64 Key = CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z));
+    const int32 X = BlockCoord(Centre.X), Y = BlockCoord(Centre.Y), Z = BlockCoord(Centre.Z);
+    const int64 Key = CellKey(X, Y, Z);
     int32 BlockIndex;
     const auto Found = BlockOfKey.find(Key);
     if (Found != BlockOfKey.end())
@@ -145,32 +163,77 @@ void FCollisionScene::PlaceInBlock(int32 Index)
         }
         Blocks[BlockIndex].Key = Key;
         BlockOfKey.emplace(Key, BlockIndex);
+
+        const int64 RegionKey = CellKey(RegionCoord(X), RegionCoord(Y), RegionCoord(Z));
+        int32 RegionIndex;
+        const auto FoundRegion = RegionOfKey.find(RegionKey);
+        if (FoundRegion != RegionOfKey.end())
+        {
+            RegionIndex = FoundRegion->second;
+        }
+        else
+        {
+            if (!FreeRegions.empty())
+            {
+                RegionIndex = FreeRegions.back();
+                FreeRegions.pop_back();
+            }
+            else
+            {
+                RegionIndex = int32(Regions.size());
+                Regions.emplace_back();
+            }
+            Regions[RegionIndex].Key = RegionKey;
+            RegionOfKey.emplace(RegionKey, RegionIndex);
+        }
+        FRegion& Region = Regions[RegionIndex];
+        Blocks[BlockIndex].Region = RegionIndex;
+        Blocks[BlockIndex].SlotInRegion = int32(Region.Blocks.size());
+        Region.Blocks.push_back(BlockIndex);
     }
     FBlock& Block = Blocks[BlockIndex];
     Entry.Block = BlockIndex;
     Entry.SlotInBlock = int32(Block.Members.size());
-    Block.Members.push_back(Index);
-    Block.Bounds += Entry.Box;
+    Block.Members.push_back(Entry.Record);
+    GrowBlock(Block, Entry.Box);
+}
+
+void FCollisionScene::GrowBlock(const FBlock& Block, const FBox& Box) const
+{
+    Block.Box.Grow(Box);
+    Regions[Block.Region].Box.Grow(Box);
 }
 
 void FCollisionScene::TakeFromBlock(int32 Index)
 {
     FEntry& Entry = Entries[Index];
-    std::vector<int32>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
-    const int32 Moved = List.back();
+    std::vector<FMember>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+    const FMember Moved = List.back();
     List[Entry.SlotInBlock] = Moved;
-    Entries[Moved].SlotInBlock = Entry.SlotInBlock;
+    Entries[Moved.Entry].SlotInBlock = Entry.SlotInBlock;
     List.pop_back();
     if (Entry.Block != INDEX_NONE)
     {
         FBlock& Block = Blocks[Entry.Block];
-        Block.bBoundsStale = true;
+        FRegion& Region = Regions[Block.Region];
+        Block.Box.bStale = true;
+        Region.Box.bStale = true;
         if (Block.Members.empty())
         {
             BlockOfKey.erase(Block.Key);
-            Block.Bounds = FBox();
-            Block.bBoundsStale = false;
+            Block.Box.Reset();
             FreeBlocks.push_back(Entry.Block);
+            const int32 MovedBlock = Region.Blocks.back();
+            Region.Blocks[Block.SlotInRegion] = MovedBlock;
+            Blocks[MovedBlock].SlotInRegion = Block.SlotInRegion;
+            Region.Blocks.pop_back();
+            if (Region.Blocks.empty())
+            {
+                RegionOfKey.erase(Region.Key);
+                Region.Box.Reset();
+                FreeRegions.push_back(Block.Region);
+            }
+            Block.Region = Block.SlotInRegion = INDEX_NONE;
         }
     }
     Entry.Block = INDEX_NONE;
@@ -193,7 +256,9 @@ void FCollisionScene::Add(UPrimitiveComponent* Component)
     }
     FEntry& Entry = Entries[Index];
     Entry.Component = Component;
-    SetBox(Entry, BoundsBox(Component));
+    Entry.Record.Component = Component;
+    Entry.Record.Entry = Index;
+    SetBox(Entry, Component->Bounds);
     Entry.Cells = CellsOf(Entry.Box);
     Component->CollisionSceneIndex = Index;
     Insert(Index);
@@ -207,7 +272,7 @@ void FCollisionScene::Update(UPrimitiveComponent* Component)
     if (Index == INDEX_NONE)
         return;
     FEntry& Entry = Entries[Index];
-    SetBox(Entry, BoundsBox(Component));
+    SetBox(Entry, Component->Bounds);
     UpdateBlock(Index);
     const FCellRange NewCells = CellsOf(Entry.Box);
     if (NewCells == Entry.Cells)
@@ -227,7 +292,8 @@ void FCollisionScene::UpdateBlock(int32 Index)
         if (CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z)) == Block.Key)
         {
             // A move within the block only widens its box; the box is made tight when a member leaves.
-            Block.Bounds += Entry.Box;
+            Block.Members[Entry.SlotInBlock] = Entry.Record;
+            GrowBlock(Block, Entry.Box);
             return;
         }
     }
@@ -262,6 +328,9 @@ void FCollisionScene::Clear()
     Blocks.clear();
     FreeBlocks.clear();
     BlockOfKey.clear();
+    Regions.clear();
+    FreeRegions.clear();
+    RegionOfKey.clear();
     WideEntries.clear();
     SimulatingBodies.Empty();
     NumLive = 0;
@@ -302,25 +371,87 @@ void FCollisionScene::Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutCo
             }
 }
 
-void FCollisionScene::SetBox(FEntry& Entry, const FBox& Box)
+void FCollisionScene::SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds)
 {
-    Entry.Box = Box;
-    GetCentreAndReach(Box, Entry.Centre, Entry.Reach);
+    Entry.Box = Bounds.GetBox();
+    Entry.Record.Origin = Bounds.Origin;
+    const FVector& Extent = Bounds.BoxExtent;
+    Entry.Record.AbsExtent = FVector(std::abs(Extent.X), std::abs(Extent.Y), std::abs(Extent.Z));
 }
 
-FCollisionScene::EPlaneSide FCollisionScene::SideOfPlanes(const FVector& Centre, const FVector& Reach) const
+void FCollisionScene::Tighten(const FBlock& Block) const
 {
-    EPlaneSide Side = EPlaneSide::Inside;
+    if (!Block.Box.bStale)
+        return;
+    Block.Box.Bounds = FBox();
+    for (const FMember& Member : Block.Members)
+        Block.Box.Bounds += Entries[Member.Entry].Box;
+    GetCentreAndReach(Block.Box.Bounds, Block.Box.Centre, Block.Box.Reach);
+    Block.Box.bStale = false;
+}
+
+void FCollisionScene::Tighten(const FRegion& Region) const
+{
+    if (!Region.Box.bStale)
+        return;
+    Region.Box.Bounds = FBox();
+    for (int32 BlockIndex : Region.Blocks)
+    {
+        Tighten(Blocks[BlockIndex]);
+        Region.Box.Bounds += Blocks[BlockIndex].Box.Bounds;
+    }
+    GetCentreAndReach(Region.Box.Bounds, Region.Box.Centre, Region.Box.Reach);
+    Region.Box.bStale = false;
+}
+
+void FCollisionScene::SideOfPlanes(const FBoundsBox& Box, const FStraddled& Planes, FStraddled& Out) const
+{
+    Out.Num = 0;
+    Out.bOutside = false;
+    for (int32 I = 0; I < Planes.Num; ++I)
+    {
+        const uint8 Index = Planes.Planes[I];
+        const FQueryPlane& Plane = QueryPlaneScratch[Index];
+        const double PushOut =
+            Plane.Abs.X * Box.Reach.X + Plane.Abs.Y * Box.Reach.Y + Plane.Abs.Z * Box.Reach.Z;
+        const double Distance = Plane.Plane.PlaneDot(Box.Centre);
+        if (Distance > PushOut)
+        {
+            Out.bOutside = true;
+            return;
+        }
+        if (Distance + PushOut >= 0.0)
+            Out.Planes[Out.Num++] = Index;
+    }
+}
+
+// The arithmetic of FConvexVolume::IntersectBox, term for term: |X * Extent.X| is |X| * |Extent.X|
+// exactly, so the answers are the same to the last bit.
+bool FCollisionScene::Touches(const FMember& Member) const
+{
     for (const FQueryPlane& Plane : QueryPlaneScratch)
     {
-        const double PushOut = Plane.Abs.X * Reach.X + Plane.Abs.Y * Reach.Y + Plane.Abs.Z * Reach.Z;
-        const double Distance = Plane.Plane.PlaneDot(Centre);
+        const double Distance = Plane.Plane.PlaneDot(Member.Origin);
+        const double PushOut = Plane.Abs.X * Member.AbsExtent.X + Plane.Abs.Y * Member.AbsExtent.Y +
+                               Plane.Abs.Z * Member.AbsExtent.Z;
         if (Distance > PushOut)
-            return EPlaneSide::Outside;
-        if (Distance + PushOut >= 0.0)
-            Side = EPlaneSide::Across;
+            return false;
     }
-    return Side;
+    return true;
+}
+
+bool FCollisionScene::Touches(const FMember& Member, const FStraddled& Straddled) const
+{
+    for (int32 I = 0; I < Straddled.Num; ++I)
+    {
+        const FQueryPlane& Plane = QueryPlaneScratch[Straddled.Planes[I]];
+        const double Distance = Plane.Plane.PlaneDot(Member.Origin);
+        const double PushOut = Plane.Abs.X * Member.AbsExtent.X + Plane.Abs.Y * Member.AbsExtent.Y +
+                               Plane.Abs.Z * Member.AbsExtent.Z;
+        if (Distance > PushOut)
+            return false;
+    }
+    return true;
 }
 
 void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
@@ -331,35 +462,73 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
         QueryPlaneScratch.push_back(
             {Plane, FVector(std::abs(Plane.X), std::abs(Plane.Y), std::abs(Plane.Z))});
 
-    for (int32 Index : WideEntries)
+    for (const FMember& Member : WideEntries)
     {
-        const FEntry& Entry = Entries[Index];
-        if (!Entry.Box.IsValid || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
-            OutComponents.Add(Entry.Component);
+        if (Touches(Member))
+            OutComponents.Add(Member.Component);
     }
-    for (const FBlock& Block : Blocks)
+    if (QueryPlaneScratch.size() > size_t(FStraddled::MaxPlanes))
     {
-        if (Block.Members.empty())
-            continue;
-        if (Block.bBoundsStale)
+        for (const FBlock& Block : Blocks)
         {
-            Block.Bounds = FBox();
-            for (int32 Index : Block.Members)
-                Block.Bounds += Entries[Index].Box;
-            Block.bBoundsStale = false;
+            for (const FMember& Member : Block.Members)
+            {
+                if (Touches(Member))
+                    OutComponents.Add(Member.Component);
+            }
         }
-        FVector Centre, Reach;
-        GetCentreAndReach(Block.Bounds, Centre, Reach);
-        const EPlaneSide Side = SideOfPlanes(Centre, Reach);
-        if (Side == EPlaneSide::Outside)
+        return;
+    }
+    // A block's box lies inside its region's, and a member's inside its block's: within every plane
+    // that one lies wholly inside (by a margin larger than any rounding), the others' exact tests
+    // pass too, and are not made.
+    FStraddled AllPlanes;
+    AllPlanes.Num = int32(QueryPlaneScratch.size());
+    for (int32 I = 0; I < AllPlanes.Num; ++I)
+        AllPlanes.Planes[I] = uint8(I);
+    // Regions first, then the blocks of those not wholly outside; the members are gathered afterwards
+    // in the order of the blocks, which follows the order things came into the world more closely
+    // than the regions' order does, so that views sort less.
+    BlockSides.resize(Blocks.size());
+    for (FStraddled& Side : BlockSides)
+        Side.bOutside = true;
+    FStraddled RegionSide;
+    for (const FRegion& Region : Regions)
+    {
+        if (Region.Blocks.empty())
             continue;
-        // Every member's box lies inside the block's, so a block wholly inside needs no member tests.
-        const bool bWhollyInside = Side == EPlaneSide::Inside;
-        for (int32 Index : Block.Members)
+        Tighten(Region);
+        SideOfPlanes(Region.Box, AllPlanes, RegionSide);
+        if (RegionSide.bOutside)
+            continue;
+        for (int32 BlockIndex : Region.Blocks)
         {
-            const FEntry& Entry = Entries[Index];
-            if (bWhollyInside || SideOfPlanes(Entry.Centre, Entry.Reach) != EPlaneSide::Outside)
-                OutComponents.Add(Entry.Component);
+            const FBlock& Block = Blocks[BlockIndex];
+            if (RegionSide.Num == 0)
+            {
+                BlockSides[BlockIndex] = RegionSide;
+                continue;
+            }
+            Tighten(Block);
+            SideOfPlanes(Block.Box, RegionSide, BlockSides[BlockIndex]);
+        }
+    }
+    for (size_t BlockIndex = 0; BlockIndex < Blocks.size(); ++BlockIndex)
+    {
+        const FStraddled& Side = BlockSides[BlockIndex];
+        if (Side.bOutside)
+            continue;
+        const std::vector<FMember>& Members = Blocks[BlockIndex].Members;
+        if (Side.Num == 0)
+        {
+            for (const FMember& Member : Members)
+                OutComponents.Add(Member.Component);
+            continue;
+        }
+        for (const FMember& Member : Members)
+        {
+            if (Touches(Member, Side))
+                OutComponents.Add(Member.Component);
         }
     }
 }

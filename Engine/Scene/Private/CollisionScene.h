@@ -5,7 +5,10 @@
 //   Scene.QueryPlanes(Frustum.Planes, Candidates);            // bounds not wholly outside any plane
 // Moving one primitive looks at the cells it covers only, not at every primitive of the world. For
 // views, which reach to the horizon, entries are also kept in coarse blocks (by the centre of their
-// bounds) with a box around each block's members, so that a view skips the blocks it cannot see.
+// bounds) with a box around each block's members, and the blocks in regions of RegionBlocks^3 blocks
+// with a box around theirs, so that a view skips the regions and blocks it cannot see and tests a
+// block or a member only against the planes its region or block straddles. Each block keeps its members'
+// bounds beside them, so that a view reads one compact record per member, not the component.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -24,6 +27,8 @@ public:
     static constexpr int64 MaxCellsPerEntry = 512;
     /** Edge length of the blocks that views test before their members. */
     static constexpr double BlockSize = 2048.0;
+    /** Blocks along each edge of a region. */
+    static constexpr int32 RegionBlocks = 4;
 
     void Add(UPrimitiveComponent* Component);
     /** Re-reads the component's bounds; cheap when its cells did not change. */
@@ -31,9 +36,10 @@ public:
     void Remove(UPrimitiveComponent* Component);
     /** Appends the components whose bounds touch Box, each once, in no defined order. */
     void Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
-    /** Appends, each once and in no defined order, every component whose bounds box might not lie
-     *  wholly on the outer side (PlaneDot > 0) of one of Planes: all that do touch the region, and a
-     *  few near its edges. Callers make the exact test on the components they get. */
+    /** Appends, each once and in no defined order, exactly the components whose bounds box (origin and
+     *  extent as the component holds them) lies wholly on the outer side of none of Planes: for each
+     *  plane, PlaneDot(Origin) <= |X * Extent.X| + |Y * Extent.Y| + |Z * Extent.Z|, the box test of a
+     *  convex volume. Planes have unit normals pointing out of the region (a view frustum's). */
     void QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents) const;
     int32 Num() const { return NumLive; }
     void Clear();
@@ -52,13 +58,20 @@ private:
                    A.MaxY == B.MaxY && A.MaxZ == B.MaxZ && A.bLarge == B.bLarge;
         }
     };
+    /** What a plane query reads of an entry: its bounds as the component holds them (the extent made
+     *  positive, which the box test's |X * Extent.X| allows), one record beside the others of its block. */
+    struct FMember
+    {
+        FVector Origin = FVector::ZeroVector;
+        FVector AbsExtent = FVector::ZeroVector;
+        UPrimitiveComponent* Component = nullptr;
+        int32 Entry = INDEX_NONE;
+    };
     struct FEntry
     {
         UPrimitiveComponent* Component = nullptr;
         FBox Box;
-        /** The box's centre and half size with the plane tests' margin (see SetBox). */
-        FVector Centre = FVector::ZeroVector;
-        FVector Reach = FVector::ZeroVector;
+        FMember Record;
         FCellRange Cells;
         mutable uint32 QueryStamp = 0;
         /** The block holding the entry and its place in the block's members; INDEX_NONE for entries
@@ -66,13 +79,33 @@ private:
         int32 Block = INDEX_NONE;
         int32 SlotInBlock = INDEX_NONE;
     };
+    /** A box that grows with what it holds and is made tight again, at the next plane query, after
+     *  something leaves; with its centre and half size widened by the plane tests' margin. */
+    struct FBoundsBox
+    {
+        mutable FBox Bounds;
+        mutable FVector Centre = FVector::ZeroVector;
+        mutable FVector Reach = FVector::ZeroVector;
+        mutable bool bStale = false;
+        void Grow(const FBox& Box) const;
+        void Reset();
+    };
     struct FBlock
     {
         int64 Key = 0;
-        std::vector<int32> Members;
-        /** Holds every member's box; grows with its members and is made tight again after one leaves. */
-        mutable FBox Bounds;
-        mutable bool bBoundsStale = false;
+        std::vector<FMember> Members;
+        /** Holds every member's box. */
+        FBoundsBox Box;
+        /** The region holding the block, and the block's place in the region's blocks. */
+        int32 Region = INDEX_NONE;
+        int32 SlotInRegion = INDEX_NONE;
+    };
+    struct FRegion
+    {
+        int64 Key = 0;
+        std::vector<int32> Blocks;
+        /** Holds every block's box. */
+        FBoundsBox Box;
     };
     struct FQueryPlane
     {
@@ -80,16 +113,29 @@ private:
         /** The plane normal's components made positive. */
         FVector Abs;
     };
-    enum class EPlaneSide : uint8
+    /** The planes a region or block straddles, by their place in the running query; none when it is
+     *  wholly inside, and bOutside when it lies wholly on the outer side of one. */
+    struct FStraddled
     {
-        Outside, // wholly on the outer side of one plane
-        Inside,  // wholly on the inner side of every plane
-        Across,
+        static constexpr int32 MaxPlanes = 32;
+        int32 Num = 0;
+        bool bOutside = false;
+        uint8 Planes[MaxPlanes];
     };
     static FCellRange CellsOf(const FBox& Box);
-    static void SetBox(FEntry& Entry, const FBox& Box);
-    /** Where a box (centre, half size with margin) lies against the planes of the running query. */
-    EPlaneSide SideOfPlanes(const FVector& Centre, const FVector& Reach) const;
+    static void SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds);
+    /** Widens a block's box, and its region's, by Box. */
+    void GrowBlock(const FBlock& Block, const FBox& Box) const;
+    /** Makes a stale block's or region's box tight again. */
+    void Tighten(const FBlock& Block) const;
+    void Tighten(const FRegion& Region) const;
+    /** Where a box lies against those of Planes (places in the running query) that its container
+     *  straddles; the container lies wholly inside the others. */
+    void SideOfPlanes(const FBoundsBox& Box, const FStraddled& Planes, FStraddled& Out) const;
+    /** The box test of a convex volume on a member, against every plane of the running query, or
+     *  against those its block straddles (it lies wholly inside the others). */
+    bool Touches(const FMember& Member) const;
+    bool Touches(const FMember& Member, const FStraddled& Straddled) const;
     static int64 CellKey(int32 X, int32 Y, int32 Z);
     void Insert(int32 Index);
     void Erase(int32 Index);
@@ -106,9 +152,14 @@ private:
     std::vector<FBlock> Blocks;
     std::vector<int32> FreeBlocks;
     std::unordered_map<int64, int32> BlockOfKey;
-    std::vector<int32> WideEntries;
+    std::vector<FRegion> Regions;
+    std::vector<int32> FreeRegions;
+    std::unordered_map<int64, int32> RegionOfKey;
+    std::vector<FMember> WideEntries;
     mutable uint32 QueryCounter = 0;
     /** The planes of the running plane query, kept from query to query so that none allocates. */
     mutable std::vector<FQueryPlane> QueryPlaneScratch;
+    /** Where each block lies against the running plane query. */
+    mutable std::vector<FStraddled> BlockSides;
     int32 NumLive = 0;
 };

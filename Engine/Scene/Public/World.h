@@ -183,9 +183,9 @@ public:
         const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
     /** Registered primitives whose bounds touch Box (broadphase only, no shape test). */
     void QueryPrimitivesInBox(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
-    /** Appends the registered primitives whose bounds might reach the inner side of every plane (a view
-     *  frustum's, normals pointing out): a superset of those that do, found block by block, each once
-     *  and in no defined order. Callers make the exact test. */
+    /** Appends the registered primitives whose bounds box lies wholly outside none of the planes (a view
+     *  frustum's, unit normals pointing out), by the box test of FConvexVolume::IntersectBox: found
+     *  block by block, each once and in no defined order. */
     void QueryPrimitivesInPlanes(const TArray<FPlane>& Planes,
                                  TArray<UPrimitiveComponent*>& OutComponents) const;
 

@@ -1,7 +1,9 @@
-// Views and captures find their primitives through the world's spatial index; what they draw must be
-// exactly what a walk of every actor of the world (levels in order, actors in order, components in
-// order) finds, through moves across the index's blocks, resizes, huge and far primitives, hidden
-// flags and lists, removed components, destroyed actors and levels that come and go.
+// Views and captures find their primitives through the world's spatial index, which makes their
+// frustum's and clip plane's tests itself; what they draw must be exactly what a walk of every actor of
+// the world (levels in order, actors in order, components in order) finds, through moves across the
+// index's blocks and regions, resizes, huge and far primitives, hidden flags and lists, removed
+// components, destroyed actors, levels that come and go, and actors with more components than the
+// renderer's packed sort keys hold.
 #include "Level.h"
 #include "RenderTestWorld.h"
 
@@ -120,6 +122,7 @@ TEST_F(RenderWalkOrderTest, ViewsAndCapturesDrawWhatAWalkOfEveryActorFindsInItsO
     Captures[0]->bEnableClipPlane = true;
     Captures[0]->ClipPlaneBase = FVector(-2000, 0, 0);
     Captures[0]->ClipPlaneNormal = FVector(1, 0.3, 0);
+    Captures[1]->bEnableClipPlane = true; // a plane without a normal cuts nothing
     Captures[2]->bUseCustomProjectionMatrix = true;
     Captures[2]->CustomProjectionMatrix =
         QM::Render::MakePerspectiveProjection(150.0f, 400.0f, 100.0f, 10.0f);
@@ -246,4 +249,32 @@ TEST_F(RenderWalkOrderTest, EveryFrameCapturesRunInTheOrderOfTheWorldsActors)
     World->Tick(Frame);
     EXPECT_EQ(Target->CaptureCount, 5);
     EXPECT_EQ(Target->LastCapture.CaptureComponent.Get(), Early);
+}
+
+TEST_F(RenderWalkOrderTest, AnActorWithMoreComponentsThanTheSortKeysHoldIsDrawnInItsOrder)
+{
+    // Boxes scattered in front of the capture, so that the index yields them out of their order; the
+    // last of them lie beyond the 4,096 component places the packed keys hold.
+    std::mt19937 Random(777);
+    const auto Uniform = [&Random](double Low, double High)
+    { return std::uniform_real_distribution<double>(Low, High)(Random); };
+    SpawnBox(FVector(3000, 0, 0));
+    AActor* Crowd = World->SpawnActor<AActor>();
+    for (int32 I = 0; I < 4600; ++I)
+    {
+        auto* Box = Cast<UBoxComponent>(Crowd->AddComponentByClass(
+            UBoxComponent::StaticClass(), I > 0,
+            FTransform(FVector(Uniform(3000, 9000), Uniform(-2500, 2500), Uniform(-1000, 1000))), true));
+        Box->SetGenerateOverlapEvents(false);
+        Box->SetHiddenInGame(I % 13 == 3);
+        Crowd->FinishAddComponent(Box, I > 0, Box->GetRelativeTransform());
+    }
+    SpawnBox(FVector(4000, 0, 0));
+
+    UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 320, 180);
+    USceneCaptureComponent2D* Capture = SpawnCapture(FVector(0, 0, 0), FRotator::ZeroRotator, Target);
+    Capture->CaptureScene();
+    const TArray<UPrimitiveComponent*> Expected = WalkedPrimitives(World, CaptureFrustum(Capture), Capture);
+    ASSERT_GT(Expected.Num(), 4096);
+    EXPECT_EQ(Drawn(Target), Expected);
 }

@@ -18,34 +18,18 @@ static FRegisterCompiledInInfo GSceneRendererRecord("/Script/Engine", "SceneRend
 
 namespace
 {
-bool IntersectsFrustum(const FConvexVolume& Frustum, const UPrimitiveComponent* Primitive)
+// The clip plane of a capture cuts away primitives whose bounds lie wholly on its back side: where
+// PlaneDot(Origin) + |Unit.X * Extent.X| + ... < 0. That is the frustum's test of the same plane turned
+// round, to the last bit (negating a plane negates its PlaneDot exactly), so the index makes it with
+// the frustum's. A plane without a normal cuts nothing.
+void AddClipPlane(const FVector& Base, const FVector& Normal, TArray<FPlane>& Planes)
 {
-    return Frustum.IntersectBox(Primitive->Bounds.Origin, Primitive->Bounds.BoxExtent);
+    const FVector Unit = Normal.GetSafeNormal();
+    if (Unit.IsNearlyZero())
+        return;
+    const FPlane Plane(Base, Unit);
+    Planes.Add(FPlane(-Plane.X, -Plane.Y, -Plane.Z, -Plane.W));
 }
-
-// The clip plane of a capture: cuts away primitives whose bounds lie wholly on its back side.
-struct FClipPlane
-{
-    FClipPlane(const FVector& Base, const FVector& Normal) : Unit(Normal.GetSafeNormal())
-    {
-        // A plane without a normal cuts nothing.
-        bCuts = !Unit.IsNearlyZero();
-        if (bCuts)
-            Plane = FPlane(Base, Unit);
-    }
-    bool IsBehind(const UPrimitiveComponent* Primitive) const
-    {
-        if (!bCuts)
-            return false;
-        const FVector& Extent = Primitive->Bounds.BoxExtent;
-        const double PushOut =
-            std::abs(Unit.X * Extent.X) + std::abs(Unit.Y * Extent.Y) + std::abs(Unit.Z * Extent.Z);
-        return Plane.PlaneDot(Primitive->Bounds.Origin) + PushOut < 0.0;
-    }
-    FVector Unit;
-    FPlane Plane;
-    bool bCuts = false;
-};
 
 // Fills Out with the live objects a hidden list names, sorted for binary search.
 template <typename T>
@@ -129,6 +113,172 @@ bool USceneRenderer::FindWalkOrder(const UWorld* World, const UActorComponent* C
     return true;
 }
 
+template <bool bCapture, typename FVisit>
+void USceneRenderer::ForEachDrawn(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture,
+                                  FVisit&& Visit)
+{
+    const UWorld* World = GetWorld();
+    // The index makes the frustum's box test itself (and the clip plane's): what it finds is what the
+    // view holds.
+    ViewPlanes = Frustum.Planes;
+    if (Capture && Capture->bEnableClipPlane)
+        AddClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal, ViewPlanes);
+    Candidates.Reset();
+    World->QueryPrimitivesInPlanes(ViewPlanes, Candidates);
+    const bool bHiddenActors = Capture && !Capture->HiddenActors.IsEmpty();
+    const bool bHiddenComponents = Capture && !Capture->HiddenComponents.IsEmpty();
+    HiddenObjects.clear();
+    if (bHiddenActors || bHiddenComponents)
+    {
+        ResolveSorted(Capture->HiddenActors, HiddenObjects);
+        ResolveSorted(Capture->HiddenComponents, HiddenObjects);
+        std::sort(HiddenObjects.begin(), HiddenObjects.end());
+    }
+
+    // IsPrimitiveDrawable and FindWalkOrder, with what is the same for every candidate found once: a
+    // primitive in this world's index is registered in this world, so its world is this one. An
+    // actor's primitives mostly come one after the other, and its level is mostly the last one's.
+    const bool bGameWorld = World->IsGameWorld();
+    const AActor* LastOwner = nullptr;
+    bool bOwnerDrawn = false;
+    uint64 OwnerKey = 0;
+    const ULevel* LastLevel = nullptr;
+    int32 LastLevelIndex = INDEX_NONE;
+    // The owner's level place and serial shifted past their bits: zero when both fit.
+    uint64 OwnerOverflow = 0;
+    for (UPrimitiveComponent* Primitive : Candidates)
+    {
+        if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
+            !Primitive->GetVisibleFlag() || (bGameWorld && Primitive->GetHiddenInGameFlag()))
+            continue;
+        if (bCapture && Primitive->bHiddenInSceneCapture)
+            continue;
+        const AActor* Owner = Primitive->GetOwner();
+        if (Owner != LastOwner)
+        {
+            LastOwner = Owner;
+            // The walk visits the live actors of the world's levels only. An actor and a component
+            // never share an address, so one hidden list serves both.
+            bOwnerDrawn = IsValid(Owner) && !Owner->IsActorBeingDestroyed() &&
+                          !(bGameWorld && Owner->IsHidden()) &&
+                          !(bHiddenActors && ContainsSorted(HiddenObjects, Owner));
+            if (bOwnerDrawn)
+            {
+                const ULevel* Level = Owner->GetLevel();
+                if (Level != LastLevel)
+                {
+                    LastLevel = Level;
+                    LastLevelIndex = World->FindLevelIndex(Level);
+                }
+                bOwnerDrawn = LastLevelIndex != INDEX_NONE;
+                if constexpr (bCapture)
+                {
+                    const uint64 Serial = Owner->GetSpawnSerial();
+                    OwnerOverflow =
+                        (uint64(uint32(LastLevelIndex)) >> LevelKeyBits) | (Serial >> SerialKeyBits);
+                    OwnerKey = (uint64(uint32(LastLevelIndex)) << (SerialKeyBits + PlaceKeyBits)) |
+                               (Serial << PlaceKeyBits);
+                }
+            }
+        }
+        if (!bOwnerDrawn || (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
+            continue;
+        const int32 Place = Owner->FindOwnedComponentIndex(Primitive);
+        if (Place == INDEX_NONE)
+            continue;
+        if constexpr (bCapture)
+            Visit(OwnerKey | uint32(Place), OwnerOverflow | (uint32(Place) >> PlaceKeyBits), Primitive);
+        else
+            Visit(Primitive);
+    }
+}
+
+void USceneRenderer::GatherVisible(const USceneCaptureComponent2D* Capture)
+{
+    // Where Visible steps down (where one ascending run ends and the next begins), for the sort.
+    VisibleRuns.clear();
+    VisibleRuns.push_back(0);
+    Visible.clear();
+    uint64 Overflow = 0;
+    ForEachDrawn<true>(CaptureFrustum, Capture,
+                       [this, &Overflow](uint64 Key, uint64 KeyOverflow, UPrimitiveComponent* Primitive)
+                       {
+                           Overflow |= KeyOverflow;
+                           if (!Visible.empty() && Key < Visible.back().first)
+                               VisibleRuns.push_back(uint32(Visible.size()));
+                           Visible.emplace_back(Key, Primitive);
+                       });
+    bVisibleKeysFit = Overflow == 0;
+}
+
+namespace
+{
+// Merges the ascending runs [Begin, Middle) and [Middle, End) of Items in place. Only where they
+// overlap is anything moved: the first run's head below the second's first element and the second's
+// tail above the first's last element stay where they are.
+template <typename T>
+void MergeAdjacentRuns(std::vector<T>& Items, uint32 Begin, uint32 Middle, uint32 End,
+                       std::vector<T>& Scratch)
+{
+    const auto Less = [](const T& A, const T& B) { return A.first < B.first; };
+    if (Begin == Middle || Middle == End || !Less(Items[Middle], Items[Middle - 1]))
+        return;
+    T* const Base = Items.data();
+    T* First = std::upper_bound(Base + Begin, Base + Middle, Base[Middle], Less);
+    T* Last = std::lower_bound(Base + Middle, Base + End, Base[Middle - 1], Less);
+    // The first run's overlapping part waits aside; the merge fills its place from the front and
+    // never overtakes the second run's unread elements.
+    Scratch.assign(First, Base + Middle);
+    const T* A = Scratch.data();
+    const T* const AEnd = A + Scratch.size();
+    const T* B = Base + Middle;
+    T* Out = First;
+    while (A != AEnd && B != Last)
+        *Out++ = Less(*B, *A) ? *B++ : *A++;
+    std::copy(A, AEnd, Out);
+}
+} // namespace
+
+void USceneRenderer::SortVisible()
+{
+    if (!bVisibleKeysFit)
+    {
+        // A world beyond the packed keys' reach (thousands of levels or of one actor's components, or
+        // a trillion spawns): sorted by the full walk order, found again for each.
+        FullOrder.clear();
+        for (const auto& [Key, Primitive] : Visible)
+        {
+            FWalkOrder Order = 0;
+            FindWalkOrder(GetWorld(), Primitive, Order);
+            FullOrder.emplace_back(Order, Primitive);
+        }
+        std::sort(FullOrder.begin(), FullOrder.end(),
+                  [](const auto& A, const auto& B) { return A.first < B.first; });
+        for (size_t I = 0; I < FullOrder.size(); ++I)
+            Visible[I].second = FullOrder[I].second;
+        return;
+    }
+    // The index yields each block's members mostly in spawn order and the blocks of a level together,
+    // so Visible is a few ascending runs that overlap little: merged in place where they overlap, they
+    // cost less than sorting, and nothing when they are in order already.
+    const uint32 Num = uint32(Visible.size());
+    VisibleRuns.push_back(Num);
+    while (VisibleRuns.size() > 2)
+    {
+        const size_t Runs = VisibleRuns.size() - 1;
+        size_t Merged = 0;
+        for (size_t Run = 0; Run < Runs; Run += 2)
+        {
+            if (Run + 1 < Runs)
+                MergeAdjacentRuns(Visible, VisibleRuns[Run], VisibleRuns[Run + 1], VisibleRuns[Run + 2],
+                                  VisibleMerged);
+            VisibleRuns[Merged++] = VisibleRuns[Run];
+        }
+        VisibleRuns[Merged++] = Num;
+        VisibleRuns.resize(Merged);
+    }
+}
+
 void USceneRenderer::OnWorldRender(UWorld* /*World*/, float /*DeltaSeconds*/)
 {
     RenderFrame();
@@ -143,21 +293,21 @@ void USceneRenderer::RenderFrame()
     Stats.ViewsRenderedThisFrame = 0;
     Stats.CapturesExecutedThisFrame = 0;
 
-    LastViews.Reset();
     GatherMainViews(LastViews);
     for (const FSceneViewInfo& View : LastViews)
         RenderView(View);
 
     // Captures queued while these run (a capture moving another) wait for the next frame.
-    TArray<TWeakObjectPtr<USceneCaptureComponent2D>> Queue = std::move(DeferredCaptures);
-    DeferredCaptures.Reset();
-    TArray<USceneCaptureComponent2D*> Captured;
-    for (const TWeakObjectPtr<USceneCaptureComponent2D>& Weak : Queue)
+    RunningQueue.Reset();
+    RunningQueue.swap(DeferredCaptures);
+    Captured.Reset();
+    for (const TWeakObjectPtr<USceneCaptureComponent2D>& Weak : RunningQueue)
     {
         USceneCaptureComponent2D* Capture = Weak.Get();
         if (Capture && Capture->IsRegistered() && Capture->GetWorld() == World && ExecuteCapture(Capture))
             Captured.Add(Capture);
     }
+    RunningQueue.Reset();
 
     // Every-frame captures run in the order of the world's actors and their components.
     EveryFrame.clear();
@@ -210,37 +360,14 @@ bool USceneRenderer::ExecuteCapture(USceneCaptureComponent2D* Capture)
     Record.WorldTimeSeconds = World->TimeSeconds;
     Record.FrameNumber = World->FrameCounter;
 
-    FConvexVolume Frustum;
-    GetViewFrustumBounds(Frustum, QM::Render::MakeViewProjectionMatrix(
-                                      Record.ViewLocation, Record.ViewRotation, Record.ProjectionMatrix));
-    const FClipPlane ClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal);
-    const bool bClip = Capture->bEnableClipPlane;
-    const bool bHiddenActors = !Capture->HiddenActors.IsEmpty();
-    const bool bHiddenComponents = !Capture->HiddenComponents.IsEmpty();
-    HiddenObjects.clear();
-    ResolveSorted(Capture->HiddenActors, HiddenObjects);
-    ResolveSorted(Capture->HiddenComponents, HiddenObjects);
-    std::sort(HiddenObjects.begin(), HiddenObjects.end());
-
-    Candidates.Reset();
-    World->QueryPrimitivesInPlanes(Frustum.Planes, Candidates);
-    Visible.clear();
-    for (UPrimitiveComponent* Primitive : Candidates)
-    {
-        if (!IntersectsFrustum(Frustum, Primitive) || (bClip && ClipPlane.IsBehind(Primitive)))
-            continue;
-        if (!IsPrimitiveDrawable(Primitive) || Primitive->bHiddenInSceneCapture)
-            continue;
-        FWalkOrder Order;
-        if (!FindWalkOrder(World, Primitive, Order))
-            continue;
-        // An actor and a component never share an address, so one list serves both.
-        if ((bHiddenActors && ContainsSorted(HiddenObjects, Primitive->GetOwner())) ||
-            (bHiddenComponents && ContainsSorted(HiddenObjects, Primitive)))
-            continue;
-        Visible.emplace_back(Order, Primitive);
-    }
-    std::sort(Visible.begin(), Visible.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    GetViewFrustumBounds(CaptureFrustum,
+                         QM::Render::MakeViewProjectionMatrix(Record.ViewLocation, Record.ViewRotation,
+                                                              Record.ProjectionMatrix));
+    GatherVisible(Capture);
+    SortVisible();
+    // The target's last picture gives its storage to the new one.
+    Record.DrawnPrimitives = std::move(Target->LastCapture.DrawnPrimitives);
+    Record.DrawnPrimitives.Reset();
     Record.DrawnPrimitives.Reserve(int32(Visible.size()));
     for (const auto& [Order, Primitive] : Visible)
         Record.DrawnPrimitives.Add(Primitive);
@@ -258,18 +385,12 @@ void USceneRenderer::RenderView(const FSceneViewInfo& View)
     if (!World)
         return;
     const float Now = float(World->TimeSeconds);
-    Candidates.Reset();
-    World->QueryPrimitivesInPlanes(View.Frustum.Planes, Candidates);
-    for (UPrimitiveComponent* Primitive : Candidates)
-    {
-        FWalkOrder Order;
-        if (IntersectsFrustum(View.Frustum, Primitive) && IsPrimitiveDrawable(Primitive) &&
-            FindWalkOrder(World, Primitive, Order))
-        {
-            Primitive->LastRenderTime = Now;
-            Primitive->LastRenderTimeOnScreen = Now;
-        }
-    }
+    ForEachDrawn<false>(View.Frustum, nullptr,
+                        [Now](UPrimitiveComponent* Primitive)
+                        {
+                            Primitive->LastRenderTime = Now;
+                            Primitive->LastRenderTimeOnScreen = Now;
+                        });
     ++Stats.ViewsRenderedThisFrame;
     ++Stats.ViewsRenderedTotal;
 }
@@ -301,25 +422,30 @@ bool USceneRenderer::IsPrimitiveDrawable(const UPrimitiveComponent* Primitive)
 
 void USceneRenderer::GatherMainViews(TArray<FSceneViewInfo>& OutViews) const
 {
-    OutViews.Reset();
+    // The views already in OutViews are filled again, so that their planes keep their storage.
+    int32 NumViews = 0;
     const UGameplayWorldSubsystem* Gameplay = UGameplayWorldSubsystem::Find(GetWorld());
-    if (!Gameplay)
-        return;
-    for (ULocalPlayer* Player : Gameplay->GetLocalPlayers())
+    const TArray<TObjectPtr<ULocalPlayer>>* Entries = Gameplay ? &Gameplay->GetLocalPlayerEntries() : nullptr;
+    for (int32 Index = 0; Entries && Index < Entries->Num(); ++Index)
     {
+        ULocalPlayer* Player = (*Entries)[Index].Get();
+        if (!IsValid(Player))
+            continue;
         // A player is drawn into its viewport; one without a viewport (or a controller) has no view.
         FViewport* Viewport = Player->ViewportClient ? Player->ViewportClient->GetGameViewport() : nullptr;
         FSceneViewProjectionData Projection;
         FMinimalViewInfo ViewPoint;
         if (!Viewport || !Player->GetProjectionData(Viewport, Projection) || !Player->GetViewPoint(ViewPoint))
             continue;
-        FSceneViewInfo View;
+        if (NumViews == OutViews.Num())
+            OutViews.emplace_back();
+        FSceneViewInfo& View = OutViews[NumViews++];
         View.Location = Projection.ViewOrigin;
         View.Rotation = ViewPoint.Rotation;
         View.FOV = ViewPoint.FOV;
         View.AspectRatio = Viewport->GetDesiredAspectRatio();
         View.ProjectionMatrix = Projection.ProjectionMatrix;
         GetViewFrustumBounds(View.Frustum, Projection.ComputeViewProjectionMatrix());
-        OutViews.Add(View);
     }
+    OutViews.resize(size_t(NumViews));
 }

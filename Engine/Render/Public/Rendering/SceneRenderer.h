@@ -91,19 +91,45 @@ private:
      *  actor's components in order) meets a component: the level's place, the actor's spawn serial and
      *  the component's place, one above the other in a single number, so that sorting compares once. */
     __extension__ typedef unsigned __int128 FWalkOrder;
+    /** A walk order packed into 64 bits for sorting a view's primitives: the level's place, the
+     *  actor's spawn serial and the component's place, when each fits its bits. */
+    static constexpr int32 LevelKeyBits = 12;
+    static constexpr int32 SerialKeyBits = 40;
+    static constexpr int32 PlaceKeyBits = 12;
+    using FVisible = std::pair<uint64, UPrimitiveComponent*>;
     /** False when the walk never meets Component: no live owner in one of the world's levels, or not
      *  among its owner's components. */
     static bool FindWalkOrder(const UWorld* World, const UActorComponent* Component, FWalkOrder& Out);
 
     void OnWorldRender(UWorld* World, float DeltaSeconds);
+    /** Calls Visit for each primitive a view through Frustum draws, in no order: a main view's, or with
+     *  bCapture the capture's, by its own rules too (clip plane, hidden lists), with its packed walk key
+     *  and what of its level place, serial and component place lies beyond the key's bits (zero when
+     *  they fit). */
+    template <bool bCapture, typename FVisit>
+    void ForEachDrawn(const FConvexVolume& Frustum, const USceneCaptureComponent2D* Capture, FVisit&& Visit);
+    /** Fills Visible with what Capture draws through CaptureFrustum, with each primitive's packed walk
+     *  key, in no order, and VisibleRuns with where its ascending runs begin. */
+    void GatherVisible(const USceneCaptureComponent2D* Capture);
+    /** Puts Visible in walk order: by the packed keys, or by the full walk order when one did not fit. */
+    void SortVisible();
 
     /** Capture components registered in this world, in no order (each knows its slot). */
     TArray<USceneCaptureComponent2D*> RegisteredCaptures;
-    // Scratch storage reused from view to view, so that a view allocates nothing once warmed up.
+    // Scratch storage reused from view to view and frame to frame, so that neither allocates once
+    // warmed up.
+    FConvexVolume CaptureFrustum;
+    TArray<FPlane> ViewPlanes;
     TArray<UPrimitiveComponent*> Candidates;
-    std::vector<std::pair<FWalkOrder, UPrimitiveComponent*>> Visible;
+    std::vector<FVisible> Visible;
+    std::vector<FVisible> VisibleMerged;
+    std::vector<uint32> VisibleRuns;
+    bool bVisibleKeysFit = true;
+    std::vector<std::pair<FWalkOrder, UPrimitiveComponent*>> FullOrder;
     std::vector<std::pair<FWalkOrder, USceneCaptureComponent2D*>> EveryFrame;
     std::vector<const UObject*> HiddenObjects;
+    TArray<TWeakObjectPtr<USceneCaptureComponent2D>> RunningQueue;
+    TArray<USceneCaptureComponent2D*> Captured;
 
     TArray<TWeakObjectPtr<USceneCaptureComponent2D>> DeferredCaptures;
     TArray<FSceneViewInfo> LastViews;
