@@ -311,8 +311,14 @@ void USceneRenderer::RenderFrame()
 
     // Every-frame captures run in the order of the world's actors and their components.
     EveryFrame.clear();
-    for (USceneCaptureComponent2D* Capture : RegisteredCaptures)
+    // The flag can change at any time, so every registered capture is asked each frame; asking for a
+    // later one's flag ahead hides the cache miss on each (a world of portals has a capture apiece).
+    constexpr int32 FlagPrefetchDistance = 8;
+    for (int32 Index = 0, Num = RegisteredCaptures.Num(); Index < Num; ++Index)
     {
+        if (Index + FlagPrefetchDistance < Num)
+            __builtin_prefetch(&RegisteredCaptures[Index + FlagPrefetchDistance]->bCaptureEveryFrame);
+        USceneCaptureComponent2D* Capture = RegisteredCaptures[Index];
         FWalkOrder Order;
         if (Capture->bCaptureEveryFrame && IsValid(Capture) && Capture->IsRegistered() &&
             !Captured.Contains(Capture) && FindWalkOrder(World, Capture, Order))
