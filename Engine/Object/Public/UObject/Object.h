@@ -8,6 +8,7 @@
 // Never delete an object yourself, and never keep a raw pointer past a collection unless the collector
 // sees it (a reflected property or AddReferencedObjects): use weak pointers.
 
+#include "UObject/ObjectAllocator.h"
 #include "UObject/ObjectMacros.h"
 
 class UWorld;
@@ -38,6 +39,13 @@ public:
     virtual ~UObject();
     UObject(const UObject&) = delete;
     UObject& operator=(const UObject&) = delete;
+    /** Objects live in the object memory (UObject/ObjectAllocator.h); the deleting destructor passes
+     *  the most derived class's size back. */
+    static void* operator new(std::size_t Size) { return QM::Detail::AllocateObjectMemory(Size); }
+    static void operator delete(void* Block, std::size_t Size) noexcept
+    {
+        QM::Detail::FreeObjectMemory(Block, Size);
+    }
 
     UClass* GetClass() const { return ClassPrivate; }
     UObject* GetOuter() const { return OuterPrivate; }
