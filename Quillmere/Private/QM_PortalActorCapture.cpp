@@ -100,13 +100,16 @@ void AQM_PortalActor::Tick(float DeltaSeconds)
     FQM_PortalFrame* Frame = PortalFrameOf(Hub, World);
     if (!(Frame ? Frame->bPortalLogicNetMode : IsPortalLogicNetMode(this)))
         return;
-    // Binding has nothing to do once both references are set, which is every tick but the first few.
+    // Binding has nothing to do once both references are set, which is every tick but the first few;
+    // only binding can change what the hub reference resolves to.
     if (LocalPlayerCharacter.IsNull() || LocalCameraComponent.IsNull())
-        BindLocalPlayerComponents();
-    if (AQM_PortalHub* After = PortalHub.Get(); After != Hub)
     {
-        Hub = After;
-        Frame = PortalFrameOf(Hub, World);
+        BindLocalPlayerComponents();
+        if (AQM_PortalHub* After = PortalHub.Get(); After != Hub)
+        {
+            Hub = After;
+            Frame = PortalFrameOf(Hub, World);
+        }
     }
     // A portal at rest (set up, cover opaque, not capturing, mesh hidden) that the camera cannot be
     // facing has nothing to do, whatever the checks below would find; most portals of a world are
