@@ -79,14 +79,48 @@ void ApplyMeshSettings(UStaticMeshComponent* Mesh)
 }
 
 // Gives Mesh a default mesh and material 0 unless content assigned a mesh already.
-void LoadDefaultAssets(UStaticMeshComponent* Mesh, const char* MeshPath, const char* MaterialPath)
+// A default asset, loaded by path once while it stays loaded: every portal's construction asks for the
+// same few, and finding one by its path costs more than the rest of setting a mesh up.
+template <typename T>
+struct TDefaultAsset
+{
+    const char* Path;
+    TWeakObjectPtr<T> Loaded;
+
+    T* Get()
+    {
+        if (T* Found = Loaded.Get())
+            return Found;
+        T* Found = LoadObject<T>(nullptr, Path);
+        Loaded = Found;
+        return Found;
+    }
+};
+
+void LoadDefaultAssets(UStaticMeshComponent* Mesh, TDefaultAsset<UStaticMesh>& MeshAsset,
+                       TDefaultAsset<UMaterialInterface>& MaterialAsset)
 {
     if (!Mesh || Mesh->GetStaticMesh())
         return;
-    UStaticMesh* Loaded = LoadObject<UStaticMesh>(nullptr, MeshPath);
-    UMaterialInterface* Material = LoadObject<UMaterialInterface>(nullptr, MaterialPath);
+    UStaticMesh* Loaded = MeshAsset.Get();
+    UMaterialInterface* Material = MaterialAsset.Get();
     Mesh->SetStaticMesh(Loaded);
     Mesh->SetMaterial(0, Material);
+}
+
+// Made on first use, so that a construction during static initialisation still finds them.
+struct FDefaultAssets
+{
+    TDefaultAsset<UStaticMesh> Mesh{DefaultMeshPath, nullptr};
+    TDefaultAsset<UStaticMesh> BorderMesh{BorderMeshPath, nullptr};
+    TDefaultAsset<UMaterialInterface> PortalMaterial{PortalMaterialPath, nullptr};
+    TDefaultAsset<UMaterialInterface> CoverMaterial{CoverMaterialPath, nullptr};
+    TDefaultAsset<UMaterialInterface> BorderMaterial{BorderMaterialPath, nullptr};
+};
+FDefaultAssets& DefaultAssets()
+{
+    static FDefaultAssets Assets;
+    return Assets;
 }
 } // namespace
 
@@ -189,10 +223,11 @@ AQM_PortalActor::AQM_PortalActor()
 
 void AQM_PortalActor::OnConstruction(const FTransform& /*Transform*/)
 {
-    LoadDefaultAssets(PortalMeshComponent, DefaultMeshPath, PortalMaterialPath);
-    LoadDefaultAssets(PortalCoverComponent, DefaultMeshPath, CoverMaterialPath);
+    FDefaultAssets& Assets = DefaultAssets();
+    LoadDefaultAssets(PortalMeshComponent, Assets.Mesh, Assets.PortalMaterial);
+    LoadDefaultAssets(PortalCoverComponent, Assets.Mesh, Assets.CoverMaterial);
     if (!ClearBorder)
-        LoadDefaultAssets(PortalBorderComponent, BorderMeshPath, BorderMaterialPath);
+        LoadDefaultAssets(PortalBorderComponent, Assets.BorderMesh, Assets.BorderMaterial);
     ApplyPortalSize();
 }
 
