@@ -13,6 +13,20 @@ int32 CellCoord(double Value)
     return int32(FMath::Clamp(Cell, -1000000.0, 1000000.0));
 }
 
+// A place in Slots for a new item: one given back earlier when there is one, else a new one at the end.
+template <typename T>
+int32 TakeSlot(std::vector<T>& Slots, std::vector<int32>& Free)
+{
+    if (!Free.empty())
+    {
+        const int32 Index = Free.back();
+        Free.pop_back();
+        return Index;
+    }
+    Slots.emplace_back();
+    return int32(Slots.size()) - 1;
+}
+
 int32 BlockCoord(double Value)
 {
     const double Block = std::floor(Value / FCollisionScene::BlockSize);
@@ -143,49 +157,23 @@ void FCollisionScene::PlaceInBlock(int32 Index)
     const FVector Centre = Entry.Box.GetCenter();
     const int32 X = BlockCoord(Centre.X), Y = BlockCoord(Centre.Y), Z = BlockCoord(Centre.Z);
     const int64 Key = CellKey(X, Y, Z);
-    int32 BlockIndex;
-    const auto Found = BlockOfKey.find(Key);
-    if (Found != BlockOfKey.end())
+    const auto [FoundBlock, bNewBlock] = BlockOfKey.try_emplace(Key, INDEX_NONE);
+    if (bNewBlock)
     {
-        BlockIndex = Found->second;
+        FoundBlock->second = TakeSlot(Blocks, FreeBlocks);
+        Blocks[FoundBlock->second].Key = Key;
     }
-    else
+    const int32 BlockIndex = FoundBlock->second;
+    if (bNewBlock)
     {
-        if (!FreeBlocks.empty())
-        {
-            BlockIndex = FreeBlocks.back();
-            FreeBlocks.pop_back();
-        }
-        else
-        {
-            BlockIndex = int32(Blocks.size());
-            Blocks.emplace_back();
-        }
-        Blocks[BlockIndex].Key = Key;
-        BlockOfKey.emplace(Key, BlockIndex);
-
         const int64 RegionKey = CellKey(RegionCoord(X), RegionCoord(Y), RegionCoord(Z));
-        int32 RegionIndex;
-        const auto FoundRegion = RegionOfKey.find(RegionKey);
-        if (FoundRegion != RegionOfKey.end())
+        const auto [FoundRegion, bNewRegion] = RegionOfKey.try_emplace(RegionKey, INDEX_NONE);
+        if (bNewRegion)
         {
-            RegionIndex = FoundRegion->second;
+            FoundRegion->second = TakeSlot(Regions, FreeRegions);
+            Regions[FoundRegion->second].Key = RegionKey;
         }
-        else
-        {
-            if (!FreeRegions.empty())
-            {
-                RegionIndex = FreeRegions.back();
-                FreeRegions.pop_back();
-            }
-            else
-            {
-                RegionIndex = int32(Regions.size());
-                Regions.emplace_back();
-            }
-            Regions[RegionIndex].Key = RegionKey;
-            RegionOfKey.emplace(RegionKey, RegionIndex);
-        }
+        const int32 RegionIndex = FoundRegion->second;
         FRegion& Region = Regions[RegionIndex];
         Blocks[BlockIndex].Region = RegionIndex;
         Blocks[BlockIndex].SlotInRegion = int32(Region.Blocks.size());
@@ -243,17 +231,7 @@ void FCollisionScene::TakeFromBlock(int32 Index)
 void FCollisionScene::Add(UPrimitiveComponent* Component)
 {
     checkf(Component->CollisionSceneIndex == INDEX_NONE, "The component is in a collision scene already.");
-    int32 Index;
-    if (!FreeEntries.empty())
-    {
-        Index = FreeEntries.back();
-        FreeEntries.pop_back();
-    }
-    else
-    {
-        Index = int32(Entries.size());
-        Entries.emplace_back();
-    }
+    const int32 Index = TakeSlot(Entries, FreeEntries);
     FEntry& Entry = Entries[Index];
     Entry.Component = Component;
     Entry.Record.Component = Component;
