@@ -303,11 +303,7 @@ void AQM_PortalActor::EndPlay(EEndPlayReason::Type EndPlayReason)
             ViewMovedHandle.Reset();
         }
     }
-    if (USceneComponent* Root = PlacedRoot.Get(); Root && RootMovedHandle.IsValid())
-        Root->TransformUpdated.Remove(RootMovedHandle);
-    RootMovedHandle.Reset();
-    PlacedRoot.Reset();
-    bPlacementKnown = false;
+    ForgetPlacement();
     Super::EndPlay(EndPlayReason);
 }
 

@@ -285,17 +285,28 @@ AQM_PortalActor::FCameraView AQM_PortalActor::ViewCamera() const
     return View;
 }
 
-void AQM_PortalActor::UpdatePlacement()
+USceneComponent* AQM_PortalActor::GetPlacedRoot() const
 {
     // As the actor's location does, a root destroyed but not yet freed still counts (and asking so
     // reads only the object array, not the root).
-    USceneComponent* Root = RootComponent.Get();
-    if (bPlacementKnown && Root == PlacedRoot.GetWeak().Get(true) && (Root || PlacedRoot.IsExplicitlyNull()))
-        return;
-    if (auto* Old = static_cast<USceneComponent*>(PlacedRoot.GetWeak().Get(true));
-        Old && RootMovedHandle.IsValid())
+    return static_cast<USceneComponent*>(PlacedRoot.GetWeak().Get(true));
+}
+
+void AQM_PortalActor::ForgetPlacement()
+{
+    if (USceneComponent* Old = GetPlacedRoot(); Old && RootMovedHandle.IsValid())
         Old->TransformUpdated.Remove(RootMovedHandle);
     RootMovedHandle.Reset();
+    PlacedRoot.Reset();
+    bPlacementKnown = false;
+}
+
+void AQM_PortalActor::UpdatePlacement()
+{
+    USceneComponent* Root = RootComponent.Get();
+    if (bPlacementKnown && Root == GetPlacedRoot() && (Root || PlacedRoot.IsExplicitlyNull()))
+        return;
+    ForgetPlacement();
     PlacedRoot = Root;
     bPlacementKnown = true;
     PlacedLocation = GetActorLocation();
@@ -306,7 +317,7 @@ void AQM_PortalActor::UpdatePlacement()
 void AQM_PortalActor::OnRootMoved(USceneComponent* UpdatedComponent,
                                   EUpdateTransformFlags /*UpdateTransformFlags*/, ETeleportType /*Teleport*/)
 {
-    if (!UpdatedComponent || UpdatedComponent != PlacedRoot.GetWeak().Get(true))
+    if (!UpdatedComponent || UpdatedComponent != GetPlacedRoot())
         return;
     PlacedLocation = UpdatedComponent->GetComponentLocation();
 }

@@ -131,6 +131,10 @@ private:
     /** Brings PlacedLocation up to date with the current root: it is read again when the root is
      *  another one (or gone), and kept current by the root's TransformUpdated. */
     void UpdatePlacement();
+    /** The root the placement was read from, even when destroyed but not yet freed. */
+    USceneComponent* GetPlacedRoot() const;
+    /** Unbinds from the placed root and forgets the placement. */
+    void ForgetPlacement();
     /** True when the portal mesh is missing or hidden; looks at the mesh only when it is another one
      *  or some component's visibility changed since it was last seen hidden. */
     bool IsMeshSurelyHidden();
