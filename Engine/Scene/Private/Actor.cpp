@@ -41,13 +41,28 @@ bool AActor::SetRootComponent(USceneComponent* NewRootComponent)
 
 void AActor::AddOwnedComponent(UActorComponent* Component)
 {
-    if (Component && !OwnedComponents.Contains(Component))
-        OwnedComponents.Add(Component);
+    if (!Component || FindOwnedComponentIndex(Component) != INDEX_NONE)
+        return;
+    if (Component->OwnerPrivate == this)
+        Component->OwnedIndex = OwnedComponents.Num();
+    OwnedComponents.Add(Component);
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)
 {
-    OwnedComponents.Remove(Component);
+    const int32 Index = FindOwnedComponentIndex(Component);
+    if (Index == INDEX_NONE)
+        return;
+    OwnedComponents.RemoveAt(Index);
+    if (Component->OwnerPrivate == this)
+        Component->OwnedIndex = INDEX_NONE;
+    // The components after it moved up one place.
+    for (int32 Later = Index; Later < OwnedComponents.Num(); ++Later)
+    {
+        UActorComponent* Moved = OwnedComponents[Later];
+        if (Moved && Moved->OwnerPrivate == this)
+            Moved->OwnedIndex = Later;
+    }
 }
 
 void AActor::GetComponents(TArray<UActorComponent*>& OutComponents, bool bIncludeFromChildActors) const
@@ -603,15 +618,3 @@ ULevel* AActor::GetLevel() const
     return CachedLevel;
 }
 
-int32 AActor::FindOwnedComponentIndex(const UActorComponent* Component) const
-{
-    if (!Component)
-        return INDEX_NONE;
-    const int32 Hint = Component->OwnedIndexHint;
-    if (OwnedComponents.IsValidIndex(Hint) && OwnedComponents[Hint] == Component)
-        return Hint;
-    const int32 Index = OwnedComponents.Find(const_cast<UActorComponent*>(Component));
-    if (Index != INDEX_NONE)
-        Component->OwnedIndexHint = Index;
-    return Index;
-}

@@ -77,9 +77,14 @@ public:
         }
     }
     const TArray<UActorComponent*>& GetOwnedComponents() const { return OwnedComponents; }
-    /** Component's place in GetOwnedComponents(); INDEX_NONE when this actor does not own it. The place
-     *  found last is remembered on the component and checked first, so asking again is cheap. */
-    int32 FindOwnedComponentIndex(const UActorComponent* Component) const;
+    /** Component's place in GetOwnedComponents(); INDEX_NONE when this actor does not list it. A
+     *  component of this actor knows its place; another actor's is searched for. */
+    int32 FindOwnedComponentIndex(const UActorComponent* Component) const
+    {
+        if (Component && Component->OwnerPrivate == this)
+            return Component->OwnedIndex;
+        return Component ? OwnedComponents.Find(const_cast<UActorComponent*>(Component)) : INDEX_NONE;
+    }
     /** The first owned component of Class in creation order, or null (also for a null class). */
     UActorComponent* FindComponentByClass(const UClass* Class) const;
     template <typename T>

@@ -147,3 +147,42 @@ TEST(ActorTest, AComponentHasItsOwnersNetModeAndIsStandaloneWithoutAnOwner)
     ASSERT_EQ(Loose->GetWorld(), World.World);
     EXPECT_EQ(Loose->GetNetMode(), NM_Standalone);
 }
+
+// A component knows its place in its owner's list: the places of those after a removed one move up,
+// and a component listed by an actor that does not own it is found by searching.
+TEST(ActorTest, OwnedComponentPlacesFollowAdditionsAndRemovals)
+{
+    FSceneTestWorld World;
+    ABoxActor* Actor = World->SpawnActor<ABoxActor>();
+    TArray<UActorComponent*> Added;
+    for (int32 I = 0; I < 4; ++I)
+        Added.Add(Actor->AddComponentByClass(USphereComponent::StaticClass(), false, FTransform::Identity,
+                                             false));
+    const auto ExpectPlacesMatchTheList = [](const AActor* Owner)
+    {
+        const TArray<UActorComponent*>& Listed = Owner->GetOwnedComponents();
+        for (int32 Place = 0; Place < Listed.Num(); ++Place)
+            EXPECT_EQ(Owner->FindOwnedComponentIndex(Listed[Place]), Place);
+    };
+    ExpectPlacesMatchTheList(Actor);
+
+    Added[1]->DestroyComponent();
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(Added[1]), INDEX_NONE);
+    ExpectPlacesMatchTheList(Actor);
+    Actor->RemoveOwnedComponent(Added[0]);
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(Added[0]), INDEX_NONE);
+    ExpectPlacesMatchTheList(Actor);
+    Actor->AddOwnedComponent(Added[0]);
+    Actor->AddOwnedComponent(Added[0]);
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(Added[0]), Actor->GetOwnedComponents().Num() - 1);
+    ExpectPlacesMatchTheList(Actor);
+
+    ABoxActor* Other = World->SpawnActor<ABoxActor>();
+    Other->AddOwnedComponent(Added[2]);
+    EXPECT_EQ(Other->FindOwnedComponentIndex(Added[2]), Other->GetOwnedComponents().Num() - 1);
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(Added[2]), 1) << "its own owner's place is kept";
+    Other->RemoveOwnedComponent(Added[2]);
+    EXPECT_EQ(Other->FindOwnedComponentIndex(Added[2]), INDEX_NONE);
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(Added[2]), 1);
+    EXPECT_EQ(Actor->FindOwnedComponentIndex(nullptr), INDEX_NONE);
+}

@@ -91,8 +91,9 @@ protected:
 private:
     friend class AActor;
     AActor* OwnerPrivate = nullptr;
-    /** Where the owner's component list held this component when last asked; checked before use. */
-    mutable int32 OwnedIndexHint = INDEX_NONE;
+    /** Where the owner's component list holds this component, INDEX_NONE while it is not in it. The
+     *  owner keeps it as it adds and removes components, so finding the place reads no list. */
+    int32 OwnedIndex = INDEX_NONE;
     UWorld* RegisteredWorld = nullptr;
     bool bRegistered = false;
     bool bHasBegunPlay = false;
