@@ -303,12 +303,22 @@ void AQM_PortalActor::ForgetPlacement()
 
 void AQM_PortalActor::UpdatePlacement()
 {
+    // The same root reference as when it last was the placed root, and no object freed since: both
+    // still resolve as they did, so neither is looked up.
+    const uint64 FreeGeneration = QM::Detail::GetObjectFreeGeneration();
+    if (bPlacementKnown && PlacementFreeGeneration == FreeGeneration &&
+        RootComponent.GetWeak() == PlacedRoot.GetWeak())
+        return;
     USceneComponent* Root = RootComponent.Get();
     if (bPlacementKnown && Root == GetPlacedRoot() && (Root || PlacedRoot.IsExplicitlyNull()))
+    {
+        PlacementFreeGeneration = FreeGeneration;
         return;
+    }
     ForgetPlacement();
     PlacedRoot = Root;
     bPlacementKnown = true;
+    PlacementFreeGeneration = FreeGeneration;
     PlacedLocation = GetActorLocation();
     if (Root)
         RootMovedHandle = Root->TransformUpdated.AddUObject(this, &AQM_PortalActor::OnRootMoved);
@@ -324,11 +334,13 @@ void AQM_PortalActor::OnRootMoved(USceneComponent* UpdatedComponent,
 
 bool AQM_PortalActor::IsMeshSurelyHidden()
 {
+    const uint64 Generation = USceneComponent::GetVisibilityGeneration();
+    // The portal mesh is still the one seen hidden and no flag changed since: it is still hidden, or
+    // it was freed and there is no mesh. Either way nothing needs looking up.
+    if (MeshSeenHiddenGeneration == Generation && PortalMeshComponent.GetWeak() == MeshSeenHidden.GetWeak())
+        return true;
     UStaticMeshComponent* Mesh = PortalMeshComponent.Get();
     if (!Mesh)
-        return true;
-    const uint64 Generation = USceneComponent::GetVisibilityGeneration();
-    if (MeshSeenHiddenGeneration == Generation && MeshSeenHidden.GetWeak().Get(true) == Mesh)
         return true;
     if (Mesh->IsVisible())
         return false;

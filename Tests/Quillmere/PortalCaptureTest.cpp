@@ -454,4 +454,17 @@ TEST(PortalCaptureTest, APortalAtRestNoticesWhatChangesAroundIt)
         C.W.Tick();
         EXPECT_FALSE(C.A->PortalMeshComponent->IsVisible()) << "a mesh shown by others is hidden again";
     }
+    {
+        // The root freed while the actor still refers to it: the portal is at the origin from then on,
+        // and a camera 600 from there (1,600 from where the root was) clears the cover.
+        FCaptureWorld C;
+        AtRest(C);
+        C.A->GetRootComponent()->MarkAsGarbage();
+        C.W.Tick();
+        ASSERT_EQ(C.A->GetRootComponent(), nullptr);
+        ASSERT_TRUE(C.A->GetActorLocation().IsZero());
+        C.View(FVector(-600.0, 0.0, EyeHeight), 0.0);
+        C.W.Tick(2);
+        EXPECT_LT(C.A->CoverOpacity, 1.0f) << "the placement follows a root that was freed";
+    }
 }

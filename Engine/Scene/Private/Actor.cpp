@@ -617,4 +617,3 @@ ULevel* AActor::GetLevel() const
     }
     return CachedLevel;
 }
-

@@ -156,8 +156,8 @@ TEST(ActorTest, OwnedComponentPlacesFollowAdditionsAndRemovals)
     ABoxActor* Actor = World->SpawnActor<ABoxActor>();
     TArray<UActorComponent*> Added;
     for (int32 I = 0; I < 4; ++I)
-        Added.Add(Actor->AddComponentByClass(USphereComponent::StaticClass(), false, FTransform::Identity,
-                                             false));
+        Added.Add(
+            Actor->AddComponentByClass(USphereComponent::StaticClass(), false, FTransform::Identity, false));
     const auto ExpectPlacesMatchTheList = [](const AActor* Owner)
     {
         const TArray<UActorComponent*>& Listed = Owner->GetOwnedComponents();

@@ -121,7 +121,8 @@ public:
         {
             Index = static_cast<int32>(State.Items.size());
             State.Items.emplace_back();
-            QM::Detail::GObjectItems = {State.Items.data(), static_cast<int32>(State.Items.size())};
+            QM::Detail::GObjectItems.Items = State.Items.data();
+            QM::Detail::GObjectItems.Num = static_cast<int32>(State.Items.size());
         }
         State.Items[Index].Object = Object;
         State.Items[Index].Serial = State.NextSerial++;
@@ -305,6 +306,8 @@ public:
             State.FreeSlots.push_back(Object->InternalIndex);
             --State.LiveCount;
         }
+        if (!State.Doomed.empty())
+            ++QM::Detail::GObjectItems.FreeGeneration;
         for (UObject* Object : State.Doomed)
             delete Object;
         State.Doomed.clear();

@@ -27,6 +27,8 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    /** The reference as a weak one: the same object (or none) whatever becomes of it. */
+    const FWeakObjectPtr& GetWeak() const { return Weak; }
 
     friend bool operator==(const TObjectPtr& A, const TObjectPtr& B) { return A.Get() == B.Get(); }
     friend bool operator==(const TObjectPtr& A, const T* B) { return A.Get() == B; }

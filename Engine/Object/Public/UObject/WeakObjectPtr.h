@@ -39,8 +39,17 @@ struct FObjectItemView
 {
     const FObjectItem* Items = nullptr;
     int32 Num = 0;
+    // Grows each time objects are freed. While it stays the same, a reference that was resolved even
+    // if garbage (TObjectPtr, Get(true)) resolves to the same object again, so code that remembers an
+    // answer can tell that it still holds without reading the slot.
+    uint64 FreeGeneration = 0;
 };
 extern FObjectItemView GObjectItems;
+
+inline uint64 GetObjectFreeGeneration()
+{
+    return GObjectItems.FreeGeneration;
+}
 
 /** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). Inline:
  *  every weak, soft and object reference resolves through it. */
