@@ -29,6 +29,12 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FTransformUpdated, USceneComponent*, EUpd
 class USceneComponent : public UActorComponent
 {
     DECLARE_CLASS(USceneComponent, UActorComponent)
+protected:
+    // First, so that they share a cache line with the component's registration flags: a view's walk
+    // reads these of every primitive it finds.
+    bool bVisible = true;
+    bool bHiddenInGame = false;
+
 public:
     USceneComponent();
 
@@ -164,8 +170,6 @@ protected:
     /** For a component whose socket InSocketName moved: re-places the children attached there, raising
      *  their TransformUpdated and refreshing their overlaps when they moved. */
     void UpdateSocketChildren(FName InSocketName, ETeleportType Teleport = ETeleportType::None);
-    bool bVisible = true;
-    bool bHiddenInGame = false;
 
 private:
     static inline uint64 VisibilityGeneration = 1;
