@@ -240,7 +240,7 @@ public:
     // --- Visibility and rendering ---
     bool IsHidden() const { return bHidden; }
     void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
-    bool bHidden = false;
+    // bHidden is declared below, beside the actor's other flags.
     /** True when any primitive was rendered within Tolerance seconds of the world time. */
     bool WasRecentlyRendered(float Tolerance = 0.2f) const;
     /** Increases with every spawn: actors of one level have increasing numbers in their level's list
@@ -271,6 +271,12 @@ private:
     ENetRole RemoteRole = ROLE_None;
     EBeginPlayState BeginPlayState = EBeginPlayState::HasNotBegunPlay;
     bool bActorIsBeingDestroyed = false;
+
+public:
+    // Beside the flags above and the level below: a view's walk reads them of every actor it meets.
+    bool bHidden = false;
+
+private:
     uint64 SpawnSerial = 0;
     // An object's outer never changes, so the level found once stays the actor's level.
     mutable ULevel* CachedLevel = nullptr;
