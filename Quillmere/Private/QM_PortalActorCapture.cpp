@@ -303,22 +303,22 @@ void AQM_PortalActor::ForgetPlacement()
 
 void AQM_PortalActor::UpdatePlacement()
 {
-    // The same root reference as when it last was the placed root, and no object freed since: both
-    // still resolve as they did, so neither is looked up.
-    const uint64 FreeGeneration = QM::Detail::GetObjectFreeGeneration();
-    if (bPlacementKnown && PlacementFreeGeneration == FreeGeneration &&
+    // The same root reference as when it last was the placed root, and no object marked as garbage or
+    // freed since: both still resolve as they did, so neither is looked up.
+    const uint64 Generation = QM::Detail::GetObjectGarbageGeneration();
+    if (bPlacementKnown && PlacementGeneration == Generation &&
         RootComponent.GetWeak() == PlacedRoot.GetWeak())
         return;
     USceneComponent* Root = RootComponent.Get();
     if (bPlacementKnown && Root == GetPlacedRoot() && (Root || PlacedRoot.IsExplicitlyNull()))
     {
-        PlacementFreeGeneration = FreeGeneration;
+        PlacementGeneration = Generation;
         return;
     }
     ForgetPlacement();
     PlacedRoot = Root;
     bPlacementKnown = true;
-    PlacementFreeGeneration = FreeGeneration;
+    PlacementGeneration = Generation;
     PlacedLocation = GetActorLocation();
     if (Root)
         RootMovedHandle = Root->TransformUpdated.AddUObject(this, &AQM_PortalActor::OnRootMoved);

@@ -77,8 +77,8 @@ public:
     // The root's world location as it was at its last move, and that root (see UpdatePlacement).
     FVector PlacedLocation = FVector::ZeroVector;
     TWeakObjectPtr<USceneComponent> PlacedRoot;
-    // The object free generation when the root was last found to be the placed one.
-    uint64 PlacementFreeGeneration = 0;
+    // The object garbage generation when the root was last found to be the placed one.
+    uint64 PlacementGeneration = 0;
     TSoftObjectPtr<UQM_PortalCameraManagerComponent> LocalCameraComponent;
     TObjectPtr<UStaticMeshComponent> PortalMeshComponent; // reflected, visible
     // The portal mesh as last seen hidden, and the visibility generation then (see IsMeshSurelyHidden).

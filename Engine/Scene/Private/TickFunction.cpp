@@ -193,15 +193,22 @@ void FTickTaskManager::RunTick(float DeltaSeconds)
     {
         // Tick functions live inside their objects, one object after another in memory only by
         // chance: asking for a later entry's owner slot and function now hides the wait for them.
+        // A tick may destroy actors, so the generation is read again for every entry.
+        const uint64 Generation = QM::Detail::GetObjectGarbageGeneration();
         if (Index + TickPrefetchDistance < Count)
         {
             const FEntry& Ahead = Order[Index + TickPrefetchDistance];
-            QM::Detail::PrefetchObjectItem(Ahead.Owner.ObjectIndex);
+            if (Ahead.OwnerCheckedAt != Generation)
+                QM::Detail::PrefetchObjectItem(Ahead.Owner.ObjectIndex);
             __builtin_prefetch(Ahead.Function);
         }
-        const FEntry Entry = Order[Index];
-        if (!Entry.Owner.IsValid())
-            continue;
+        FEntry& Entry = Order[Index];
+        if (Entry.OwnerCheckedAt != Generation)
+        {
+            if (!Entry.Owner.IsValid())
+                continue;
+            Entry.OwnerCheckedAt = Generation;
+        }
         FTickFunction* Function = Entry.Function;
         if (!Function->RegisteredWorld || Function->EnabledState != 1)
             continue;

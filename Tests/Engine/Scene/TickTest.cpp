@@ -108,6 +108,37 @@ TEST(TickTest, EnablingAndDisablingInsideAnotherTickTakesEffectWhenReached)
     EXPECT_THAT(W.Frame(), ElementsAre("A", "B"));
 }
 
+// An actor that goes during a frame's tick step does not tick later in it, and nothing of it is read:
+// marked as garbage by an earlier tick, or freed by a collection an earlier tick runs (its tick
+// function goes with it). Both after frames in which it ticked.
+TEST(TickTest, AnActorThatGoesDuringTheTickStepDoesNotTickLaterInIt)
+{
+    FTickWorld W;
+    ALoggingActor* A = W.Spawn("A");
+    ALoggingActor* B = W.Spawn("B");
+    ALoggingActor* C = W.Spawn("C");
+    ALoggingActor* Marked = nullptr;
+    bool bCollect = false;
+    A->OnTickHook = [&](ALoggingActor*, float)
+    {
+        if (Marked)
+            Marked->MarkAsGarbage();
+        if (bCollect)
+            CollectGarbage();
+        Marked = nullptr;
+        bCollect = false;
+    };
+    EXPECT_THAT(W.Frame(), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(W.Frame(), ElementsAre("A", "B", "C"));
+    Marked = B;
+    EXPECT_THAT(W.Frame(), ElementsAre("A", "C"));
+    EXPECT_THAT(W.Frame(), ElementsAre("A", "C"));
+    Marked = C;
+    bCollect = true;
+    EXPECT_THAT(W.Frame(), ElementsAre("A"));
+    EXPECT_THAT(W.Frame(), ElementsAre("A"));
+}
+
 TEST(TickTest, OrderIsRebuiltOnlyWhenRegistrationsOrPrerequisitesChange)
 {
     FTickWorld W;

@@ -173,6 +173,7 @@ public:
         Object->bGarbage = true;
         FObjectState::Get().Items[Object->InternalIndex].bGarbage = 1;
         FObjectState::Get().bGarbageMarked = true;
+        ++QM::Detail::GObjectItems.GarbageGeneration;
     }
 
     static void Scan(UObject* Object, FReferenceCollector& Collector)
@@ -307,7 +308,7 @@ public:
             --State.LiveCount;
         }
         if (!State.Doomed.empty())
-            ++QM::Detail::GObjectItems.FreeGeneration;
+            ++QM::Detail::GObjectItems.GarbageGeneration;
         for (UObject* Object : State.Doomed)
             delete Object;
         State.Doomed.clear();

@@ -39,16 +39,16 @@ struct FObjectItemView
 {
     const FObjectItem* Items = nullptr;
     int32 Num = 0;
-    // Grows each time objects are freed. While it stays the same, a reference that was resolved even
-    // if garbage (TObjectPtr, Get(true)) resolves to the same object again, so code that remembers an
-    // answer can tell that it still holds without reading the slot.
-    uint64 FreeGeneration = 0;
+    // Grows each time objects are marked as garbage or freed. While it stays the same, every weak and
+    // object reference resolves as it did, so code that remembers an answer can tell that it still
+    // holds without reading the slot. Starts above 0, so that 0 can stand for "never checked".
+    uint64 GarbageGeneration = 1;
 };
 extern FObjectItemView GObjectItems;
 
-inline uint64 GetObjectFreeGeneration()
+inline uint64 GetObjectGarbageGeneration()
 {
-    return GObjectItems.FreeGeneration;
+    return GObjectItems.GarbageGeneration;
 }
 
 /** The object in Index when its serial is Serial and it is not garbage (or bEvenIfGarbage). Inline:
