@@ -28,8 +28,10 @@
 #include "CoreTypes.h"
 #include "Delegates/DelegateHandle.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -66,6 +68,121 @@ auto MakeMethodCaller(UserClass* Obj, MethodType Method)
     return [Obj, Method](ParamTypes... Params) -> R
     { return std::invoke(Method, Obj, std::forward<ParamTypes>(Params)...); };
 }
+
+template <typename T>
+struct TIsStdFunction : std::false_type
+{
+};
+template <typename Signature>
+struct TIsStdFunction<std::function<Signature>> : std::true_type
+{
+};
+
+/** True for what std::function would hold as empty: a null function or member pointer, an empty
+ *  std::function. */
+template <typename FunctorType>
+bool IsEmptyCallable(const FunctorType& Functor)
+{
+    if constexpr (std::is_pointer_v<FunctorType> || std::is_member_pointer_v<FunctorType>)
+        return Functor == nullptr;
+    else if constexpr (TIsStdFunction<FunctorType>::value)
+        return !Functor;
+    else
+        return false;
+}
+
+/** Bytes a caller keeps its callable in: enough for a method binding (the object pointer and a member
+ *  function pointer) or a lambda capturing three pointers. */
+inline constexpr size_t InlineCallableSize = 24;
+
+/** A callable kept inside a caller: copied by its bytes, called as const (so a mutable lambda, whose
+ *  state a copy would lose, is never one). */
+template <typename FunctorType, typename R, typename... ParamTypes>
+concept CInlineCallable =
+    std::is_trivially_copyable_v<FunctorType> && sizeof(FunctorType) <= InlineCallableSize &&
+    alignof(FunctorType) <= alignof(void*) && std::is_invocable_r_v<R, const FunctorType&, ParamTypes...>;
+
+/** A callable too large, or not trivially copyable, to live in a caller: kept on the heap by the
+ *  binding that owns it, and copied with it. */
+struct FHeapCallable
+{
+    virtual ~FHeapCallable() = default;
+    virtual std::unique_ptr<FHeapCallable> Clone() const = 0;
+};
+
+template <typename FunctorType>
+struct THeapCallable final : FHeapCallable
+{
+    template <typename ArgType>
+    explicit THeapCallable(ArgType&& InFunctor) : Functor(std::forward<ArgType>(InFunctor))
+    {
+    }
+    std::unique_ptr<FHeapCallable> Clone() const override { return std::make_unique<THeapCallable>(*this); }
+
+    FunctorType Functor;
+};
+
+template <typename Signature>
+class TCaller;
+
+/** An invoke thunk and the bytes it reads: a small trivially copyable callable itself, or the address
+ *  of a heap-held one. Trivially copyable, so a copy can be called while the original moves. */
+template <typename R, typename... ParamTypes>
+class TCaller<R(ParamTypes...)>
+{
+public:
+    template <typename FunctorType>
+    static TCaller
+    MakeInline(const FunctorType& Functor) requires CInlineCallable<FunctorType, R, ParamTypes...>
+    {
+        TCaller Caller;
+        ::new (static_cast<void*>(Caller.Storage)) FunctorType(Functor);
+        Caller.Thunk = &InvokeInline<FunctorType>;
+        return Caller;
+    }
+
+    /** A caller of Callable, which must stay where it is for as long as the caller (or a copy) is called. */
+    template <typename FunctorType>
+    static TCaller MakeHeap(THeapCallable<FunctorType>& Callable)
+    {
+        TCaller Caller;
+        Caller.Thunk = &InvokeHeap<FunctorType>;
+        Caller.PointAt(Callable);
+        return Caller;
+    }
+
+    /** Points a heap caller at Callable, a clone of the one it called (the copy of a binding). */
+    void PointAt(FHeapCallable& Callable) { ::new (static_cast<void*>(Storage)) FHeapCallable*(&Callable); }
+
+    explicit operator bool() const { return Thunk != nullptr; }
+
+    template <typename... ArgTypes>
+    R operator()(ArgTypes&&... Args) const
+    {
+        return Thunk(Storage, std::forward<ArgTypes>(Args)...);
+    }
+
+private:
+    using FThunk = R (*)(const unsigned char* Storage, ParamTypes... Params);
+
+    template <typename FunctorType>
+    static R InvokeInline(const unsigned char* InStorage, ParamTypes... Params)
+    {
+        const FunctorType& Functor = *std::launder(reinterpret_cast<const FunctorType*>(InStorage));
+        return std::invoke(Functor, std::forward<ParamTypes>(Params)...);
+    }
+
+    template <typename FunctorType>
+    static R InvokeHeap(const unsigned char* InStorage, ParamTypes... Params)
+    {
+        FHeapCallable* Callable = *std::launder(reinterpret_cast<FHeapCallable* const*>(InStorage));
+        return std::invoke(static_cast<THeapCallable<FunctorType>*>(Callable)->Functor,
+                           std::forward<ParamTypes>(Params)...);
+    }
+
+    FThunk Thunk = nullptr;
+    alignas(void*) unsigned char Storage[InlineCallableSize] = {};
+};
 } // namespace QM::Delegates::Detail
 
 template <typename Signature>
@@ -78,7 +195,8 @@ public:
     using FFunction = std::function<void(ParamTypes...)>;
 
     TMulticastDelegate() = default;
-    /** Copies the bindings that are still bound, keeping their handles. */
+    /** Copies the bindings that are still bound, keeping their handles; a callable held on the heap is
+     *  copied too, so the two delegates never share a callable's state. */
     TMulticastDelegate(const TMulticastDelegate& Other) { CopyFrom(Other); }
     TMulticastDelegate& operator=(const TMulticastDelegate& Other)
     {
@@ -99,11 +217,14 @@ public:
     template <typename FunctorType>
     FDelegateHandle AddLambda(FunctorType&& Functor)
     {
-        return AddBinding(FFunction(std::forward<FunctorType>(Functor)), nullptr, nullptr);
+        return AddBinding(std::forward<FunctorType>(Functor), nullptr, nullptr);
     }
 
     /** Binds a free or static function. */
-    FDelegateHandle AddStatic(void (*Function)(ParamTypes...)) { return Add(FFunction(Function)); }
+    FDelegateHandle AddStatic(void (*Function)(ParamTypes...))
+    {
+        return AddBinding(Function, nullptr, nullptr);
+    }
 
     /** Binds Method on a plain pointer: Obj must outlive the binding (RemoveAll(Obj) before it dies). */
     template <typename UserClass, typename MethodType>
@@ -128,7 +249,7 @@ public:
     FDelegateHandle AddWeakLambda(std::function<bool()> IsAlive, FunctorType&& Functor)
     {
         checkf(IsAlive, "AddWeakLambda needs a liveness check; use AddLambda for an unconditional binding.");
-        return AddBinding(FFunction(std::forward<FunctorType>(Functor)), std::move(IsAlive), nullptr);
+        return AddBinding(std::forward<FunctorType>(Functor), std::move(IsAlive), nullptr);
     }
 
     /** Removes the binding named by Handle; false when it is not (or no longer) bound here. */
@@ -136,11 +257,11 @@ public:
     {
         if (!Handle.IsValid())
             return false;
-        for (const std::unique_ptr<FBinding>& Binding : Bindings)
+        for (FBinding& Binding : Bindings)
         {
-            if (!Binding->bRemoved && Binding->Handle == Handle)
+            if (!Binding.bRemoved && Binding.Handle == Handle)
             {
-                MarkRemoved(*Binding);
+                MarkRemoved(Binding);
                 CompactIfIdle();
                 return true;
             }
@@ -155,11 +276,11 @@ public:
         if (!UserObject)
             return 0;
         int32 Removed = 0;
-        for (const std::unique_ptr<FBinding>& Binding : Bindings)
+        for (FBinding& Binding : Bindings)
         {
-            if (!Binding->bRemoved && Binding->UserObject == UserObject)
+            if (!Binding.bRemoved && Binding.UserObject == UserObject)
             {
-                MarkRemoved(*Binding);
+                MarkRemoved(Binding);
                 ++Removed;
             }
         }
@@ -170,9 +291,9 @@ public:
     /** True when a binding would run now: removed bindings and those whose object is gone do not count. */
     bool IsBound() const
     {
-        for (const std::unique_ptr<FBinding>& Binding : Bindings)
+        for (const FBinding& Binding : Bindings)
         {
-            if (!Binding->bRemoved && (!Binding->IsAlive || Binding->IsAlive()))
+            if (!Binding.bRemoved && (!Binding.IsAlive || Binding.IsAlive()))
                 return true;
         }
         return false;
@@ -181,9 +302,9 @@ public:
     /** True when a live binding was made with UserObject. */
     bool IsBoundToObject(const void* UserObject) const
     {
-        for (const std::unique_ptr<FBinding>& Binding : Bindings)
+        for (const FBinding& Binding : Bindings)
         {
-            if (!Binding->bRemoved && UserObject && Binding->UserObject == UserObject)
+            if (!Binding.bRemoved && UserObject && Binding.UserObject == UserObject)
                 return true;
         }
         return false;
@@ -192,50 +313,64 @@ public:
     /** Removes every binding; during a broadcast none of them is called any more. */
     void Clear()
     {
-        for (const std::unique_ptr<FBinding>& Binding : Bindings)
-            MarkRemoved(*Binding);
+        for (FBinding& Binding : Bindings)
+            MarkRemoved(Binding);
         CompactIfIdle();
     }
 
     /** Calls each binding in the order they were added; see the re-entrancy rules above. */
     void Broadcast(ParamTypes... Params) const
     {
-        // Bindings live behind stable pointers, so an Add that grows the vector mid-call is harmless;
-        // the count taken here keeps bindings added during this broadcast out of it.
+        // The count taken here keeps bindings added during this broadcast out of it. Nothing is erased
+        // before the outermost broadcast returns, so an index names the same binding throughout.
         const size_t Count = Bindings.size();
         FBroadcastScope Scope(*this);
         for (size_t Index = 0; Index < Count; ++Index)
         {
-            // Events with many bindings (a camera move that every portal follows) walk bindings that
-            // were allocated apart: ask for a later one's memory now, while this one runs.
-            if (Index + PrefetchDistance < Count)
-            {
-                const FBinding* Ahead = Bindings[Index + PrefetchDistance].get();
-                __builtin_prefetch(Ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
-            }
-            FBinding* Binding = Bindings[Index].get();
-            if (Binding->bRemoved)
+            const FBinding& Binding = Bindings[Index];
+            if (Binding.bRemoved)
                 continue;
-            if (Binding->IsAlive && !Binding->IsAlive())
+            if (Binding.IsAlive && !Binding.IsAlive())
             {
-                MarkRemoved(*Binding);
+                MarkRemoved(Bindings[Index]);
                 continue;
             }
-            Binding->Callable(Params...);
+            // An Add from inside the call may grow the storage and move this binding: call a copy of
+            // its caller and touch the binding no more. What a heap caller points at stays in place
+            // until the outermost broadcast has returned, as removal only marks until then.
+            const FCaller Caller = Binding.Caller;
+            Caller(Params...);
         }
     }
 
 private:
-    static constexpr size_t PrefetchDistance = 4;
+    using FCaller = QM::Delegates::Detail::TCaller<void(ParamTypes...)>;
+    using FHeapCallable = QM::Delegates::Detail::FHeapCallable;
 
+    // Stored by value, one after the other, so a broadcast walks its bindings in memory order.
     struct FBinding
     {
-        FFunction Callable;
+        FCaller Caller;
         std::function<bool()> IsAlive; // empty: always alive
+        bool bRemoved = false;         // set once; the binding is never called again and is erased when idle
         const void* UserObject = nullptr;
         FDelegateHandle Handle;
-        bool bRemoved = false; // set once; the binding is never called again and is erased when idle
+        std::unique_ptr<FHeapCallable> HeapCallable; // what Caller calls when the callable is not inline
+
+        FBinding Clone() const
+        {
+            FBinding Copy;
+            Copy.Caller = Caller;
+            Copy.IsAlive = IsAlive;
+            Copy.UserObject = UserObject;
+            Copy.Handle = Handle;
+            if (HeapCallable)
+            {
+                Copy.HeapCallable = HeapCallable->Clone();
+                Copy.Caller.PointAt(*Copy.HeapCallable);
+            }
+            return Copy;
+        }
     };
 
     // Keeps the broadcast depth right even when a binding throws, and compacts after the outermost one.
@@ -253,16 +388,30 @@ private:
         }
     };
 
-    FDelegateHandle AddBinding(FFunction Callable, std::function<bool()> IsAlive, const void* UserObject)
+    template <typename FunctorType>
+    FDelegateHandle AddBinding(FunctorType&& Functor, std::function<bool()> IsAlive, const void* UserObject)
     {
-        if (!Callable)
+        using FStored = std::decay_t<FunctorType>;
+        static_assert(std::is_invocable_v<FStored&, ParamTypes...>,
+                      "The callable cannot be called with the delegate's parameters.");
+        if (QM::Delegates::Detail::IsEmptyCallable(Functor))
             return FDelegateHandle();
-        auto Binding = std::make_unique<FBinding>();
-        Binding->Callable = std::move(Callable);
-        Binding->IsAlive = std::move(IsAlive);
-        Binding->UserObject = UserObject;
-        Binding->Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
-        const FDelegateHandle Handle = Binding->Handle;
+        FBinding Binding;
+        if constexpr (QM::Delegates::Detail::CInlineCallable<FStored, void, ParamTypes...>)
+        {
+            Binding.Caller = FCaller::MakeInline(FStored(std::forward<FunctorType>(Functor)));
+        }
+        else
+        {
+            auto Held = std::make_unique<QM::Delegates::Detail::THeapCallable<FStored>>(
+                std::forward<FunctorType>(Functor));
+            Binding.Caller = FCaller::MakeHeap(*Held);
+            Binding.HeapCallable = std::move(Held);
+        }
+        Binding.IsAlive = std::move(IsAlive);
+        Binding.UserObject = UserObject;
+        Binding.Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
+        const FDelegateHandle Handle = Binding.Handle;
         Bindings.push_back(std::move(Binding));
         return Handle;
     }
@@ -277,22 +426,22 @@ private:
     {
         if (BroadcastDepth != 0 || !bHasRemoved)
             return;
-        std::erase_if(Bindings, [](const std::unique_ptr<FBinding>& Binding) { return Binding->bRemoved; });
+        std::erase_if(Bindings, [](const FBinding& Binding) { return Binding.bRemoved; });
         bHasRemoved = false;
     }
 
     void CopyFrom(const TMulticastDelegate& Other)
     {
-        for (const std::unique_ptr<FBinding>& Binding : Other.Bindings)
+        for (const FBinding& Binding : Other.Bindings)
         {
-            if (!Binding->bRemoved)
-                Bindings.push_back(std::make_unique<FBinding>(*Binding));
+            if (!Binding.bRemoved)
+                Bindings.push_back(Binding.Clone());
         }
     }
 
     // Mutable because Broadcast is const, as callers broadcast from const members, yet it drops stale
     // weak bindings and compacts.
-    mutable std::vector<std::unique_ptr<FBinding>> Bindings;
+    mutable std::vector<FBinding> Bindings;
     mutable int32 BroadcastDepth = 0; // nested Broadcast calls now running
     mutable bool bHasRemoved = false; // some binding is marked removed and still stored
 };
