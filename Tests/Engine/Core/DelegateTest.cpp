@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,4 +270,145 @@ TEST(Delegate, RebindingFromInsideTheCallIsSafe)
     Simple.ExecuteIfBound();
     Simple.ExecuteIfBound();
     EXPECT_EQ(Calls, (std::vector<std::string>{"first", "second"}));
+}
+
+// Storage: bindings are held by value, small trivially copyable callables in place and the others on the
+// heap; an Add from a running binding can move every binding, the running one included.
+namespace
+{
+template <typename FunctorType>
+constexpr bool IsHeldInPlace = QM::Delegates::Detail::CInlineCallable<FunctorType, void, int32>;
+
+// Adds bindings enough to grow the storage several times over; each logs its own long name when called.
+struct FGrowDuringBroadcast
+{
+    FOnValue& Event;
+    std::vector<std::string>& Log;
+    void operator()() const
+    {
+        for (int32 I = 0; I < 300; ++I)
+            Event.AddLambda([&Log = Log, Name = std::string(40, 'n')](int32) { Log.push_back(Name); });
+    }
+};
+} // namespace
+
+TEST(MulticastDelegateReentrancy, RunningBindingsSurviveTheStorageGrowingUnderThem)
+{
+    FOnValue Event;
+    std::vector<std::string> Log;
+    const FGrowDuringBroadcast Grow{Event, Log};
+    // Captures read only after the storage has grown: the binding's old place is freed by then.
+    auto InPlace = [Log = &Log, Grow = &Grow](int32 V)
+    {
+        (*Grow)();
+        Log->push_back("in place " + std::to_string(V));
+    };
+    auto OnHeap = [&Grow, &Log, Name = std::string("held on the heap, too long for a short string")](int32 V)
+    {
+        Grow();
+        Log.push_back(Name + " " + std::to_string(V));
+    };
+    static_assert(IsHeldInPlace<decltype(InPlace)> && !IsHeldInPlace<decltype(OnHeap)>);
+    Event.AddLambda(InPlace); // first: freeing the old storage overwrites its first bytes
+    Event.AddLambda(OnHeap);
+
+    Event.Broadcast(1);
+    EXPECT_EQ(Log,
+              (std::vector<std::string>{"in place 1", "held on the heap, too long for a short string 1"}))
+        << "bindings added during the broadcast wait for the next one";
+
+    Log.clear();
+    Event.Broadcast(2);
+    ASSERT_EQ(Log.size(), 2u + 600u);
+    EXPECT_EQ(Log[0], "in place 2");
+    EXPECT_EQ(Log[1], "held on the heap, too long for a short string 2");
+    EXPECT_EQ(Log[2], std::string(40, 'n'));
+}
+
+TEST(MulticastDelegateReentrancy, RunningBindingRemovesItselfWhileTheStorageGrows)
+{
+    FOnValue Event;
+    std::vector<std::string> Log;
+    const FGrowDuringBroadcast Grow{Event, Log};
+    FDelegateHandle InPlaceHandle;
+    FDelegateHandle OnHeapHandle;
+    auto InPlace = [Grow = &Grow, Handle = &InPlaceHandle](int32)
+    {
+        Grow->Event.Remove(*Handle);
+        (*Grow)();
+        Grow->Log.push_back("in place");
+    };
+    auto OnHeap = [&, Name = std::string("held on the heap, too long for a short string")](int32)
+    {
+        Event.Remove(OnHeapHandle);
+        Grow();
+        Log.push_back(Name); // still alive: removal during a broadcast only marks
+    };
+    static_assert(IsHeldInPlace<decltype(InPlace)> && !IsHeldInPlace<decltype(OnHeap)>);
+    InPlaceHandle = Event.AddLambda(InPlace);
+    OnHeapHandle = Event.AddLambda(OnHeap);
+    Event.AddLambda([&](int32 V) { Log.push_back("last " + std::to_string(V)); });
+
+    Event.Broadcast(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"in place", "held on the heap, too long for a short string",
+                                             "last 1"}));
+    EXPECT_FALSE(Event.Remove(InPlaceHandle));
+    EXPECT_FALSE(Event.Remove(OnHeapHandle));
+
+    Log.clear();
+    Event.Broadcast(2);
+    ASSERT_EQ(Log.size(), 1u + 600u);
+    EXPECT_EQ(Log[0], "last 2");
+}
+
+TEST(MulticastDelegate, CallablesOfEverySizeAndKindAreCalledWithTheirOwnState)
+{
+    FOnValue Event;
+    std::vector<int64> Sums;
+    std::array<int64, 16> Weights{};
+    for (size_t I = 0; I < Weights.size(); ++I)
+        Weights[I] = int64(I + 1);
+    // Trivially copyable but too large to be held in place.
+    auto Large = [Weights, Sums = &Sums](int32 V)
+    {
+        int64 Sum = 0;
+        for (int64 W : Weights)
+            Sum += W * V;
+        Sums->push_back(Sum);
+    };
+    static_assert(!IsHeldInPlace<decltype(Large)> && std::is_trivially_copyable_v<decltype(Large)>);
+    Event.AddLambda(Large);
+    // Not trivially copyable: a string and a vector of its own.
+    Event.AddLambda([&Sums, Name = std::string(100, 'x'), Extra = std::vector<int64>{7, 8, 9}](int32 V)
+                    { Sums.push_back(int64(Name.size()) + Extra[2] * V); });
+    Event.Add(std::function<void(int32)>([&Sums](int32 V) { Sums.push_back(-V); }));
+    Event.AddStatic(&CountStatic);
+    GStaticCalls = 0;
+
+    Event.Broadcast(2);
+    EXPECT_EQ(Sums, (std::vector<int64>{136 * 2, 100 + 9 * 2, -2}));
+    EXPECT_EQ(GStaticCalls, 1);
+    EXPECT_FALSE(Event.AddStatic(nullptr).IsValid()) << "a null function binds nothing";
+}
+
+TEST(MulticastDelegate, CopiesKeepSeparateStateOfMutableCallables)
+{
+    FOnValue Original;
+    std::vector<std::string> Log;
+    Original.AddLambda([&Log, Count = 0, Tag = std::string("count ")](int32) mutable
+                       { Log.push_back(Tag + std::to_string(++Count)); });
+
+    Original.Broadcast(0);
+    FOnValue Copied(Original);
+    FOnValue Assigned;
+    Assigned = Original;
+    Original.Broadcast(0);
+    Original.Broadcast(0);
+    Copied.Broadcast(0);
+    Assigned.Broadcast(0);
+    EXPECT_EQ(Log, (std::vector<std::string>{"count 1", "count 2", "count 3", "count 2", "count 2"}));
+
+    Original.Clear(); // the copies own their callables
+    Copied.Broadcast(0);
+    EXPECT_EQ(Log.back(), "count 3");
 }
