@@ -5,6 +5,10 @@
 //   OnMoved.Broadcast(2.0f); OnMoved.Remove(H);
 // Pitfall: AddRaw keeps a plain pointer; remove the binding (or RemoveAll(Obj)) before Obj dies.
 //
+// Storage: the bindings lie one after the other, so a broadcast to many walks memory in order. A method
+// binding, a free function or a small trivially copyable lambda is held inside its binding; any other
+// callable lives on the heap, owned by the binding and copied with the delegate.
+//
 // Re-entrancy: a binding may add or remove bindings (itself included), clear the delegate or broadcast
 // again while a broadcast runs. A binding removed during a broadcast is not called later in it; a
 // binding added during a broadcast is first called by the next broadcast that starts after the Add.
