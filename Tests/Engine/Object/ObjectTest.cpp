@@ -1,4 +1,5 @@
 #include "CoreUObject.h"
+#include "Delegates/Delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,38 @@ TEST(ObjectTest, DynamicDelegateCallsByNameAndSkipsStaleObjects)
     EXPECT_FALSE(Delegate.IsBound()) << "only the stale binding is left";
     for (UTestThing* T : {Native, Content})
         T->MarkAsGarbage();
+    CollectGarbage();
+}
+
+// A weak object binding that was called stops at once when its object is marked as garbage, and
+// when another object goes the others still run.
+TEST(ObjectTest, WeakObjectBindingsStopOnceTheirObjectGoes)
+{
+    UTestThing* Kept = NewObject<UTestThing>();
+    UTestThing* Marked = NewObject<UTestThing>();
+    UTestThing* Other = NewObject<UTestThing>();
+    Kept->AddToRoot();
+    TMulticastDelegate<void(int32)> OnBump;
+    OnBump.AddUObject(Kept, &UTestThing::Bump);
+    OnBump.AddUObject(Marked, &UTestThing::Bump);
+    TDelegate<int32(int32)> Doubler;
+    Doubler.BindUObject(Marked, &UTestThing::Twice);
+    OnBump.Broadcast(1);
+    ASSERT_TRUE(Doubler.IsBound());
+    EXPECT_EQ(Doubler.Execute(2), 4);
+
+    Marked->MarkAsGarbage();
+    OnBump.Broadcast(1);
+    EXPECT_EQ(Kept->Count, 2);
+    EXPECT_EQ(Marked->Count, 1) << "not called once marked as garbage";
+    EXPECT_FALSE(Doubler.IsBound());
+
+    Other->MarkAsGarbage();
+    CollectGarbage();
+    OnBump.Broadcast(1);
+    EXPECT_EQ(Kept->Count, 3) << "a binding whose object lives runs on after others went";
+    Kept->RemoveFromRoot();
+    Kept->MarkAsGarbage();
     CollectGarbage();
 }
 
