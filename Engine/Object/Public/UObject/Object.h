@@ -123,15 +123,17 @@ public:
 private:
     friend class FObjectSystem;
 
+    // What is read of every object that is reached, walked or checked for life fits the first cache
+    // line with the virtual table; the path, read rarely, comes after.
     UClass* ClassPrivate = nullptr;
     UObject* OuterPrivate = nullptr;
     FName NamePrivate;
-    FString PathName;
     EObjectFlags FlagsPrivate = RF_NoFlags;
     int32 InternalIndex = INDEX_NONE;
     int32 SerialNumber = 0;
     bool bGarbage = false;
     bool bRooted = false;
+    FString PathName;
 };
 
 /** False for null and for objects flagged as garbage. */
