@@ -24,6 +24,8 @@ IMPLEMENT_CLASS(UBenchMoveListener, "/Script/DelegateBenchmarks")
 
 // N listeners bound with AddUObject, each Add after other allocations of its owner (as a portal's set-up
 // makes them); one broadcast per iteration. With many listeners the bindings no longer fit in the cache.
+// No more than 10,000: the object array keeps its length, and benchmarks that run later (a collection
+// visits every slot) would measure a far larger array than their own world's.
 static void BM_BroadcastToWeakObjectBindings(benchmark::State& State)
 {
     const int32 Count = int32(State.range(0));
@@ -49,4 +51,4 @@ static void BM_BroadcastToWeakObjectBindings(benchmark::State& State)
         Listener->RemoveFromRoot();
     CollectGarbage();
 }
-BENCHMARK(BM_BroadcastToWeakObjectBindings)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BroadcastToWeakObjectBindings)->Arg(1000)->Arg(10000);
