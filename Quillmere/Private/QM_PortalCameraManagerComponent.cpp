@@ -348,12 +348,6 @@ void UQM_PortalCameraManagerComponent::OnCameraMoved(USceneComponent* /*UpdatedC
         CameraSphere->UpdateOverlaps(true);
 }
 
-FVector UQM_PortalCameraManagerComponent::GetCameraLocation() const
-{
-    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
-    return IsValid(Root) ? Root->GetComponentLocation() : FVector::ZeroVector;
-}
-
 FRotator UQM_PortalCameraManagerComponent::GetCameraRotation() const
 {
     const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;

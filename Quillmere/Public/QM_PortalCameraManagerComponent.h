@@ -8,7 +8,9 @@
 // pair (separated). Content reads the separated view from its camera update:
 //   bool bUse = PortalCamera->BlueprintUpdateCamera(InLoc, InRot, InFOV, OutLoc, OutRot, OutFOV);
 
+#include "Camera/PlayerCameraManager.h"
 #include "Components/ActorComponent.h"
+#include "Components/SceneComponent.h"
 
 class AActor;
 class ACharacter;
@@ -117,3 +119,10 @@ private:
 /** The first active camera component of Actor in component order; null for a null actor, one marked
  *  for destruction, or one without an active camera. */
 UCameraComponent* FindActiveCameraComponent(AActor* Actor);
+
+// Inline: every portal asks for it twice a frame.
+inline FVector UQM_PortalCameraManagerComponent::GetCameraLocation() const
+{
+    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
+    return IsValid(Root) ? Root->GetComponentLocation() : FVector::ZeroVector;
+}
