@@ -41,6 +41,20 @@ IMPLEMENT_CLASS(UTestThing, "/Script/ObjectTests",
                 })
 IMPLEMENT_CLASS(UTestChild, "/Script/ObjectTests")
 
+// Raises an event from its BeginDestroy, as an object that tells others it is going does.
+class UTestDyingCaller : public UObject
+{
+    DECLARE_CLASS(UTestDyingCaller, UObject)
+public:
+    TMulticastDelegate<void(int32)>* Event = nullptr;
+    void BeginDestroy() override
+    {
+        if (Event)
+            Event->Broadcast(1);
+    }
+};
+IMPLEMENT_CLASS(UTestDyingCaller, "/Script/ObjectTests")
+
 using FWordDelegate = TSparseDynamicMulticastDelegate<FString>;
 } // namespace
 
@@ -241,6 +255,24 @@ TEST(ObjectTest, WeakObjectBindingsStopOnceTheirObjectGoes)
     Kept->RemoveFromRoot();
     Kept->MarkAsGarbage();
     CollectGarbage();
+
+    // Unreached objects are marked as garbage by the collection itself: one going with a listener
+    // whose binding was called before must not call it from its BeginDestroy.
+    UTestThing* Listener = NewObject<UTestThing>();
+    auto* Caller = NewObject<UTestDyingCaller>();
+    Listener->AddToRoot();
+    Caller->AddToRoot();
+    TMulticastDelegate<void(int32)> OnGoing;
+    OnGoing.AddUObject(Listener, &UTestThing::Bump);
+    Caller->Event = &OnGoing;
+    OnGoing.Broadcast(1);
+    ASSERT_EQ(Listener->Count, 1);
+    int32 CountWhenGone = -1;
+    OnGoing.AddLambda([&CountWhenGone, Listener](int32) { CountWhenGone = Listener->Count; });
+    Listener->RemoveFromRoot();
+    Caller->RemoveFromRoot();
+    CollectGarbage();
+    EXPECT_EQ(CountWhenGone, 1) << "a listener being collected is not called";
 }
 
 TEST(ObjectTest, FunctionNameComesFromTheLiteralAfterTheLastScope)

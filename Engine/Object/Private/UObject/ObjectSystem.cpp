@@ -296,6 +296,10 @@ public:
             Object->bGarbage = true;
             State.Items[Object->InternalIndex].bGarbage = 1;
         }
+        // Once when they become garbage (BeginDestroy may ask whether any of them lives) and once when
+        // they are freed.
+        if (!State.Doomed.empty())
+            ++QM::Detail::GObjectItems.GarbageGeneration;
         for (UObject* Object : State.Doomed)
             Object->BeginDestroy();
         for (UObject* Object : State.Doomed)
