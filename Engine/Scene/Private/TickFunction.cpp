@@ -175,7 +175,7 @@ void FTickTaskManager::RebuildOrder()
     Order.clear();
     Order.reserve(Sorted.size());
     for (FTickFunction* Function : Sorted)
-        Order.push_back(FEntry{Function, FWeakObjectPtr(Function->GetTickOwner())});
+        Order.push_back(FEntry{Function, FCheckedWeakObjectPtr(FWeakObjectPtr(Function->GetTickOwner()))});
     OrderView = std::move(Sorted);
     bOrderDirty = false;
 }
@@ -193,22 +193,18 @@ void FTickTaskManager::RunTick(float DeltaSeconds)
     {
         // Tick functions live inside their objects, one object after another in memory only by
         // chance: asking for a later entry's owner slot and function now hides the wait for them.
-        // A tick may destroy actors, so the generation is read again for every entry.
-        const uint64 Generation = QM::Detail::GetObjectGarbageGeneration();
+        // An owner found alive is not looked up again until some object goes (a tick may destroy
+        // actors, so that is asked for every entry).
         if (Index + TickPrefetchDistance < Count)
         {
             const FEntry& Ahead = Order[Index + TickPrefetchDistance];
-            if (Ahead.OwnerCheckedAt != Generation)
-                QM::Detail::PrefetchObjectItem(Ahead.Owner.ObjectIndex);
+            if (!Ahead.Owner.IsKnownAlive())
+                QM::Detail::PrefetchObjectItem(Ahead.Owner.Weak.ObjectIndex);
             __builtin_prefetch(Ahead.Function);
         }
         FEntry& Entry = Order[Index];
-        if (Entry.OwnerCheckedAt != Generation)
-        {
-            if (!Entry.Owner.IsValid())
-                continue;
-            Entry.OwnerCheckedAt = Generation;
-        }
+        if (!Entry.Owner.IsValid())
+            continue;
         FTickFunction* Function = Entry.Function;
         if (!Function->RegisteredWorld || Function->EnabledState != 1)
             continue;

@@ -33,10 +33,7 @@ private:
     struct FEntry
     {
         FTickFunction* Function;
-        FWeakObjectPtr Owner; // guards the function's memory
-        // The object garbage generation when the owner was last found alive (0: never): while it
-        // stays the same, the owner is still alive and its slot need not be read.
-        uint64 OwnerCheckedAt = 0;
+        FCheckedWeakObjectPtr Owner; // guards the function's memory
     };
     void RebuildOrder();
     void Visit(FTickFunction* Function, std::vector<FTickFunction*>& Out);

@@ -10,18 +10,7 @@ struct TDelegateUserObjectTraits<T, std::enable_if_t<std::is_base_of_v<UObject, 
 {
     static std::function<bool()> MakeLivenessCheck(const T* Obj)
     {
-        // An object found alive stays alive until some object is marked as garbage or freed: until
-        // then its slot need not be read again (an event that many objects follow reads one slot
-        // per binding otherwise).
-        return [Weak = FWeakObjectPtr(Obj), CheckedAt = uint64(0)]() mutable
-        {
-            const uint64 Generation = QM::Detail::GetObjectGarbageGeneration();
-            if (CheckedAt == Generation)
-                return true;
-            if (!Weak.IsValid())
-                return false;
-            CheckedAt = Generation;
-            return true;
-        };
+        // An event that many objects follow would otherwise read one slot per binding every time.
+        return [Checked = FCheckedWeakObjectPtr(FWeakObjectPtr(Obj))]() mutable { return Checked.IsValid(); };
     }
 };

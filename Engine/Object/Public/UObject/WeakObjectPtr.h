@@ -101,6 +101,30 @@ struct FWeakObjectPtr
     int32 ObjectSerialNumber = 0;
 };
 
+/** A weak pointer that remembers the garbage generation at which it last found its object alive:
+ *  while no object has been marked as garbage or freed since, IsValid reads nothing but that count.
+ *  For checks that run on many objects every frame (tick owners, event listeners). */
+struct FCheckedWeakObjectPtr
+{
+    FCheckedWeakObjectPtr() = default;
+    explicit FCheckedWeakObjectPtr(const FWeakObjectPtr& InWeak) : Weak(InWeak) {}
+
+    /** True when IsValid would answer without reading the object's slot. */
+    bool IsKnownAlive() const { return AliveAt == QM::Detail::GetObjectGarbageGeneration(); }
+    bool IsValid()
+    {
+        if (IsKnownAlive())
+            return true;
+        if (!Weak.IsValid())
+            return false;
+        AliveAt = QM::Detail::GetObjectGarbageGeneration();
+        return true;
+    }
+
+    FWeakObjectPtr Weak;
+    uint64 AliveAt = 0; // never found alive: the generation starts above 0
+};
+
 template <typename T>
 class TWeakObjectPtr
 {
