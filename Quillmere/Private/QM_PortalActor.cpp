@@ -78,7 +78,6 @@ void ApplyMeshSettings(UStaticMeshComponent* Mesh)
     Mesh->SetLightingChannels(false, false, false);
 }
 
-// Gives Mesh a default mesh and material 0 unless content assigned a mesh already.
 // A default asset, loaded by path once while it stays loaded: every portal's construction asks for the
 // same few, and finding one by its path costs more than the rest of setting a mesh up.
 template <typename T>
@@ -97,6 +96,7 @@ struct TDefaultAsset
     }
 };
 
+// Gives Mesh a default mesh and material 0 unless content assigned a mesh already.
 void LoadDefaultAssets(UStaticMeshComponent* Mesh, TDefaultAsset<UStaticMesh>& MeshAsset,
                        TDefaultAsset<UMaterialInterface>& MaterialAsset)
 {

@@ -350,14 +350,14 @@ void UQM_PortalCameraManagerComponent::OnCameraMoved(USceneComponent* /*UpdatedC
 
 FRotator UQM_PortalCameraManagerComponent::GetCameraRotation() const
 {
-    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
-    return IsValid(Root) ? Root->GetComponentRotation() : FRotator::ZeroRotator;
+    const USceneComponent* Root = GetCameraRoot();
+    return Root ? Root->GetComponentRotation() : FRotator::ZeroRotator;
 }
 
 FVector UQM_PortalCameraManagerComponent::GetCameraForwardVector() const
 {
-    const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
-    return IsValid(Root) ? Root->GetForwardVector() : FVector::ZeroVector;
+    const USceneComponent* Root = GetCameraRoot();
+    return Root ? Root->GetForwardVector() : FVector::ZeroVector;
 }
 
 float UQM_PortalCameraManagerComponent::GetCameraFOV() const

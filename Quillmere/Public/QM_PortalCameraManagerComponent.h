@@ -107,6 +107,8 @@ public:
     void UpdateSeparatedCamera();
 
 private:
+    /** The camera manager's root while both live, else null: where the camera is. */
+    const USceneComponent* GetCameraRoot() const;
     /** The side the camera shows: a joined camera the character's, a separated one that of the nearer
      *  portal of the pair (the tracked portal's at equal distances). */
     bool CameraSideAt(const UQM_PortalPlayerComponent& Player, const AQM_PortalActor& Tracked,
@@ -120,9 +122,15 @@ private:
  *  for destruction, or one without an active camera. */
 UCameraComponent* FindActiveCameraComponent(AActor* Actor);
 
-// Inline: every portal asks for it twice a frame.
-inline FVector UQM_PortalCameraManagerComponent::GetCameraLocation() const
+// Inline: every portal asks for the camera's location twice a frame.
+inline const USceneComponent* UQM_PortalCameraManagerComponent::GetCameraRoot() const
 {
     const USceneComponent* Root = IsValid(CameraOwner) ? CameraOwner->GetRootComponent() : nullptr;
-    return IsValid(Root) ? Root->GetComponentLocation() : FVector::ZeroVector;
+    return IsValid(Root) ? Root : nullptr;
+}
+
+inline FVector UQM_PortalCameraManagerComponent::GetCameraLocation() const
+{
+    const USceneComponent* Root = GetCameraRoot();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
 }
