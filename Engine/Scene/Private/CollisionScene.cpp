@@ -236,6 +236,7 @@ void FCollisionScene::Add(UPrimitiveComponent* Component)
     Entry.Component = Component;
     Entry.Record.Component = Component;
     Entry.Record.Entry = Index;
+    Entry.Record.Hidden = HiddenFlagsOf(Component);
     SetBox(Entry, Component->Bounds);
     Entry.Cells = CellsOf(Entry.Box);
     Component->CollisionSceneIndex = Index;
@@ -270,13 +271,35 @@ void FCollisionScene::UpdateBlock(int32 Index)
         if (CellKey(BlockCoord(Centre.X), BlockCoord(Centre.Y), BlockCoord(Centre.Z)) == Block.Key)
         {
             // A move within the block only widens its box; the box is made tight when a member leaves.
-            Block.Members[Entry.SlotInBlock] = Entry.Record;
+            QueriedRecord(Entry) = Entry.Record;
             GrowBlock(Block, Entry.Box);
             return;
         }
     }
     TakeFromBlock(Index);
     PlaceInBlock(Index);
+}
+
+uint8 FCollisionScene::HiddenFlagsOf(const UPrimitiveComponent* Component)
+{
+    return (Component->GetVisibleFlag() ? HiddenNone : HiddenNotVisible) |
+           (Component->GetHiddenInGameFlag() ? HiddenInGame : HiddenNone);
+}
+
+FCollisionScene::FMember& FCollisionScene::QueriedRecord(const FEntry& Entry)
+{
+    std::vector<FMember>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+    return List[Entry.SlotInBlock];
+}
+
+void FCollisionScene::UpdateVisibility(UPrimitiveComponent* Component)
+{
+    const int32 Index = Component->CollisionSceneIndex;
+    if (Index == INDEX_NONE)
+        return;
+    FEntry& Entry = Entries[Index];
+    Entry.Record.Hidden = HiddenFlagsOf(Component);
+    QueriedRecord(Entry).Hidden = Entry.Record.Hidden;
 }
 
 void FCollisionScene::Remove(UPrimitiveComponent* Component)
@@ -432,8 +455,8 @@ bool FCollisionScene::Touches(const FMember& Member, const FStraddled& Straddled
     return true;
 }
 
-void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
-                                  TArray<UPrimitiveComponent*>& OutComponents) const
+void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents,
+                                  uint8 SkipHidden) const
 {
     QueryPlaneScratch.clear();
     for (const FPlane& Plane : Planes)
@@ -442,7 +465,7 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
 
     for (const FMember& Member : WideEntries)
     {
-        if (Touches(Member))
+        if (!(Member.Hidden & SkipHidden) && Touches(Member))
             OutComponents.Add(Member.Component);
     }
     if (QueryPlaneScratch.size() > size_t(FStraddled::MaxPlanes))
@@ -451,7 +474,7 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
         {
             for (const FMember& Member : Block.Members)
             {
-                if (Touches(Member))
+                if (!(Member.Hidden & SkipHidden) && Touches(Member))
                     OutComponents.Add(Member.Component);
             }
         }
@@ -500,12 +523,15 @@ void FCollisionScene::QueryPlanes(const TArray<FPlane>& Planes,
         if (Side.Num == 0)
         {
             for (const FMember& Member : Members)
-                OutComponents.Add(Member.Component);
+            {
+                if (!(Member.Hidden & SkipHidden))
+                    OutComponents.Add(Member.Component);
+            }
             continue;
         }
         for (const FMember& Member : Members)
         {
-            if (Touches(Member, Side))
+            if (!(Member.Hidden & SkipHidden) && Touches(Member, Side))
                 OutComponents.Add(Member.Component);
         }
     }

@@ -3,6 +3,7 @@
 //   Scene.Add(Component);  Scene.Update(Component);          // after a move or a size change
 //   Scene.Query(Box, Candidates);                             // components whose bounds touch Box
 //   Scene.QueryPlanes(Frustum.Planes, Candidates);            // bounds not wholly outside any plane
+//   Scene.UpdateVisibility(Component);                        // after a visible or hidden-in-game change
 // Moving one primitive looks at the cells it covers only, not at every primitive of the world. For
 // views, which reach to the horizon, entries are also kept in coarse blocks (by the centre of their
 // bounds) with a box around each block's members, and the blocks in regions of RegionBlocks^3 blocks
@@ -34,13 +35,25 @@ public:
     /** Re-reads the component's bounds; cheap when its cells did not change. */
     void Update(UPrimitiveComponent* Component);
     void Remove(UPrimitiveComponent* Component);
+    /** Re-reads the component's visible and hidden-in-game flags, which plane queries can skip by. */
+    void UpdateVisibility(UPrimitiveComponent* Component);
     /** Appends the components whose bounds touch Box, each once, in no defined order. */
     void Query(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
+    /** What a plane query may leave out without looking at the component: those whose visible flag is
+     *  off, and those hidden in game. */
+    enum EHiddenFlags : uint8
+    {
+        HiddenNone = 0,
+        HiddenNotVisible = 1,
+        HiddenInGame = 2,
+    };
     /** Appends, each once and in no defined order, exactly the components whose bounds box (origin and
      *  extent as the component holds them) lies wholly on the outer side of none of Planes: for each
      *  plane, PlaneDot(Origin) <= |X * Extent.X| + |Y * Extent.Y| + |Z * Extent.Z|, the box test of a
-     *  convex volume. Planes have unit normals pointing out of the region (a view frustum's). */
-    void QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents) const;
+     *  convex volume; but none with a flag of SkipHidden set. Planes have unit normals pointing out of
+     *  the region (a view frustum's). */
+    void QueryPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents,
+                     uint8 SkipHidden = HiddenNone) const;
     int32 Num() const { return NumLive; }
     void Clear();
 
@@ -66,6 +79,8 @@ private:
         FVector AbsExtent = FVector::ZeroVector;
         UPrimitiveComponent* Component = nullptr;
         int32 Entry = INDEX_NONE;
+        /** The component's EHiddenFlags, kept as its flags change. */
+        uint8 Hidden = HiddenNone;
     };
     struct FEntry
     {
@@ -124,6 +139,9 @@ private:
     };
     static FCellRange CellsOf(const FBox& Box);
     static void SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds);
+    static uint8 HiddenFlagsOf(const UPrimitiveComponent* Component);
+    /** The copy of the entry's record that plane queries read: in its block, or among the wide ones. */
+    FMember& QueriedRecord(const FEntry& Entry);
     /** Widens a block's box, and its region's, by Box. */
     void GrowBlock(const FBlock& Block, const FBox& Box) const;
     /** Makes a stale block's or region's box tight again. */

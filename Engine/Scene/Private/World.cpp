@@ -392,10 +392,13 @@ void UWorld::QueryPrimitivesInBox(const FBox& Box, TArray<UPrimitiveComponent*>&
     CollisionScene->Query(Box, OutComponents);
 }
 
-void UWorld::QueryPrimitivesInPlanes(const TArray<FPlane>& Planes,
-                                     TArray<UPrimitiveComponent*>& OutComponents) const
+void UWorld::QueryPrimitivesInPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents,
+                                     bool bVisibleOnly) const
 {
-    CollisionScene->QueryPlanes(Planes, OutComponents);
+    uint8 Skip = FCollisionScene::HiddenNone;
+    if (bVisibleOnly)
+        Skip = FCollisionScene::HiddenNotVisible | (IsGameWorld() ? FCollisionScene::HiddenInGame : 0);
+    CollisionScene->QueryPlanes(Planes, OutComponents, Skip);
 }
 
 bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,

@@ -185,9 +185,10 @@ public:
     void QueryPrimitivesInBox(const FBox& Box, TArray<UPrimitiveComponent*>& OutComponents) const;
     /** Appends the registered primitives whose bounds box lies wholly outside none of the planes (a view
      *  frustum's, unit normals pointing out), by the box test of FConvexVolume::IntersectBox: found
-     *  block by block, each once and in no defined order. */
-    void QueryPrimitivesInPlanes(const TArray<FPlane>& Planes,
-                                 TArray<UPrimitiveComponent*>& OutComponents) const;
+     *  block by block, each once and in no defined order. bVisibleOnly leaves out those that are not
+     *  visible (IsVisible), without reading them. */
+    void QueryPrimitivesInPlanes(const TArray<FPlane>& Planes, TArray<UPrimitiveComponent*>& OutComponents,
+                                 bool bVisibleOnly = false) const;
 
     // Engine internals used by actors and components.
     FTickTaskManager& GetTickTaskManager() const { return *TickTaskManager; }

@@ -164,6 +164,66 @@ TEST_F(RenderSceneRendererTest, CollisionShapesAreLeftOutOfGameViewsAndCapturesU
     }
 }
 
+TEST_F(RenderSceneRendererTest, VisibilityChangesOfAComponentOrItsTreeShowAtTheNextFrame)
+{
+    UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(World, 64, 64);
+    USceneCaptureComponent2D* Capture = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, Target);
+    PlaceCamera(FVector::ZeroVector);
+    UBoxComponent* Root = SpawnBox(FVector(500.0, 0.0, 0.0));
+    auto* Child = Cast<UBoxComponent>(Root->GetOwner()->AddComponentByClass(
+        UBoxComponent::StaticClass(), false, FTransform(FVector(0.0, 0.0, 80.0)), false));
+    ASSERT_EQ(Child->GetAttachParent(), Root);
+    const auto Shows = [&](bool bRoot, bool bChild, const char* Step)
+    {
+        Capture->CaptureSceneDeferred();
+        World->Tick(Frame);
+        const FRenderTargetCapture& Shot = Target->LastCapture;
+        EXPECT_EQ(Root->WasRecentlyRendered(0.01f), bRoot) << Step;
+        EXPECT_EQ(Shot.WasDrawn(Root), bRoot) << Step;
+        EXPECT_EQ(Child->WasRecentlyRendered(0.01f), bChild) << Step;
+        EXPECT_EQ(Shot.WasDrawn(Child), bChild) << Step;
+    };
+    Shows(true, false, "a new shape is hidden in game");
+    Root->SetHiddenInGame(false, true);
+    Shows(true, true, "shown with its parent");
+    Child->SetVisibility(false);
+    Shows(true, false, "its own flag");
+    Root->SetVisibility(true, true);
+    Shows(true, true, "made visible with its parent");
+    Root->SetVisibility(false, true);
+    Shows(false, false, "the tree made invisible");
+    Child->SetVisibility(true);
+    Shows(false, true, "the child alone made visible");
+    // Moved while hidden, into another block of the index, and shown there.
+    Root->SetHiddenInGame(true);
+    Root->SetVisibility(true);
+    Root->GetOwner()->SetActorLocation(FVector(9000.0, 0.0, 0.0));
+    Shows(false, true, "hidden in game, moved");
+    Root->SetHiddenInGame(false);
+    Shows(true, true, "shown where it went");
+
+    // Outside a game world, shapes hidden in game are drawn; invisible ones are not.
+    UWorld* Editor = UWorld::CreateWorld(EWorldType::Editor, FName("RenderEditorHall"));
+    AActor* Actor = Editor->SpawnActor<AActor>(FVector(500.0, 0.0, 0.0));
+    auto* Shape = Cast<UBoxComponent>(
+        Actor->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false));
+    auto* Gone = Cast<UBoxComponent>(
+        Actor->AddComponentByClass(UBoxComponent::StaticClass(), false, FTransform::Identity, false));
+    Gone->SetVisibility(false);
+    AActor* Viewer = Editor->SpawnActor<AActor>();
+    auto* EditorCapture = Cast<USceneCaptureComponent2D>(Viewer->AddComponentByClass(
+        USceneCaptureComponent2D::StaticClass(), false, FTransform::Identity, true));
+    EditorCapture->bCaptureEveryFrame = false;
+    EditorCapture->TextureTarget = UKismetRenderingLibrary::CreateRenderTarget2D(Editor, 64, 64);
+    Viewer->FinishAddComponent(EditorCapture, false, FTransform::Identity);
+    EditorCapture->CaptureScene();
+    ASSERT_NE(EditorCapture->TextureTarget.Get(), nullptr);
+    EXPECT_TRUE(Shape->GetHiddenInGameFlag());
+    EXPECT_TRUE(EditorCapture->TextureTarget->LastCapture.WasDrawn(Shape));
+    EXPECT_FALSE(EditorCapture->TextureTarget->LastCapture.WasDrawn(Gone));
+    Editor->DestroyWorld();
+}
+
 TEST_F(RenderSceneRendererTest, CaptureWithoutTargetDoesNothing)
 {
     USceneCaptureComponent2D* Capture = SpawnCapture(FVector::ZeroVector, FRotator::ZeroRotator, nullptr);

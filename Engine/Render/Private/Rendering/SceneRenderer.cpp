@@ -118,13 +118,13 @@ void USceneRenderer::ForEachDrawn(const FConvexVolume& Frustum, const USceneCapt
                                   FVisit&& Visit)
 {
     const UWorld* World = GetWorld();
-    // The index makes the frustum's box test itself (and the clip plane's): what it finds is what the
-    // view holds.
+    // The index makes the frustum's box test itself (and the clip plane's), and leaves out what is not
+    // visible: what it finds is what the view holds, less what the drawable test would refuse.
     ViewPlanes = Frustum.Planes;
     if (Capture && Capture->bEnableClipPlane)
         AddClipPlane(Capture->ClipPlaneBase, Capture->ClipPlaneNormal, ViewPlanes);
     Candidates.Reset();
-    World->QueryPrimitivesInPlanes(ViewPlanes, Candidates);
+    World->QueryPrimitivesInPlanes(ViewPlanes, Candidates, true);
     const bool bHiddenActors = Capture && !Capture->HiddenActors.IsEmpty();
     const bool bHiddenComponents = Capture && !Capture->HiddenComponents.IsEmpty();
     HiddenObjects.clear();

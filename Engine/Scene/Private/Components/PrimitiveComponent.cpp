@@ -493,6 +493,15 @@ void UPrimitiveComponent::OnUpdateTransform(EUpdateTransformFlags UpdateTransfor
         Scene->Update(this);
 }
 
+void UPrimitiveComponent::OnVisibilityFlagsChanged()
+{
+    USceneComponent::OnVisibilityFlagsChanged();
+    if (CollisionSceneIndex == INDEX_NONE)
+        return;
+    if (FCollisionScene* Scene = GetScene())
+        Scene->UpdateVisibility(this);
+}
+
 void UPrimitiveComponent::BeginDestroy()
 {
     USceneComponent::BeginDestroy();

@@ -424,21 +424,29 @@ void USceneComponent::UpdateBounds()
 
 // --- Visibility ---
 
-void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildren)
+void USceneComponent::SetVisibilityFlags(bool USceneComponent::*Flag, bool bNewValue,
+                                         bool bPropagateToChildren)
 {
-    if (bVisible != bNewVisibility)
+    const auto Set = [Flag, bNewValue](USceneComponent* Component)
+    {
+        if (Component->*Flag == bNewValue)
+            return;
+        Component->*Flag = bNewValue;
         ++VisibilityGeneration;
-    bVisible = bNewVisibility;
+        Component->OnVisibilityFlagsChanged();
+    };
+    Set(this);
     if (!bPropagateToChildren)
         return;
     TArray<USceneComponent*> Descendants;
     GetChildrenComponents(true, Descendants);
     for (USceneComponent* Child : Descendants)
-    {
-        if (Child->bVisible != bNewVisibility)
-            ++VisibilityGeneration;
-        Child->bVisible = bNewVisibility;
-    }
+        Set(Child);
+}
+
+void USceneComponent::SetVisibility(bool bNewVisibility, bool bPropagateToChildren)
+{
+    SetVisibilityFlags(&USceneComponent::bVisible, bNewVisibility, bPropagateToChildren);
 }
 
 bool USceneComponent::IsVisible() const
@@ -454,19 +462,7 @@ bool USceneComponent::IsVisible() const
 
 void USceneComponent::SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren)
 {
-    if (bHiddenInGame != bNewHidden)
-        ++VisibilityGeneration;
-    bHiddenInGame = bNewHidden;
-    if (!bPropagateToChildren)
-        return;
-    TArray<USceneComponent*> Descendants;
-    GetChildrenComponents(true, Descendants);
-    for (USceneComponent* Child : Descendants)
-    {
-        if (Child->bHiddenInGame != bNewHidden)
-            ++VisibilityGeneration;
-        Child->bHiddenInGame = bNewHidden;
-    }
+    SetVisibilityFlags(&USceneComponent::bHiddenInGame, bNewHidden, bPropagateToChildren);
 }
 
 bool USceneComponent::IsSimulatingPhysicsAnywhere() const

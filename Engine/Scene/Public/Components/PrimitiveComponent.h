@@ -146,6 +146,7 @@ protected:
     void OnRegister() override;
     void OnUnregister() override;
     void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport) override;
+    void OnVisibilityFlagsChanged() override;
     void UpdateOverlapsAfterMove() override;
     /** Shape subclasses call this after a size change. */
     void OnShapeChanged(bool bUpdateOverlaps);

@@ -163,6 +163,8 @@ public:
 
 protected:
     void OnRegister() override;
+    /** Follows a change of the visible or hidden-in-game flag: primitives update their broadphase entry. */
+    virtual void OnVisibilityFlagsChanged() {}
     /** Reacts to a world-transform change: primitives update their broadphase entry. */
     virtual void OnUpdateTransform(EUpdateTransformFlags UpdateTransformFlags, ETeleportType Teleport);
     /** Recomputes overlaps of this component's primitives and its descendants' after a move. */
@@ -173,6 +175,8 @@ protected:
 
 private:
     static inline uint64 VisibilityGeneration = 1;
+    /** Sets Flag (bVisible or bHiddenInGame) here, and on every descendant when bPropagateToChildren. */
+    void SetVisibilityFlags(bool USceneComponent::*Flag, bool bNewValue, bool bPropagateToChildren);
     void SetWorldTransformInternal(const FTransform& NewWorld, ETeleportType Teleport);
     void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, const FVector& Scale,
                                       ETeleportType Teleport);
