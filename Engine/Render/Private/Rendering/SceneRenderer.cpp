@@ -146,8 +146,30 @@ void USceneRenderer::ForEachDrawn(const FConvexVolume& Frustum, const USceneCapt
     int32 LastLevelIndex = INDEX_NONE;
     // The owner's level place and serial shifted past their bits: zero when both fit.
     uint64 OwnerOverflow = 0;
-    for (UPrimitiveComponent* Primitive : Candidates)
+    // Each candidate is a few cache misses (the primitive's header, flags and render times, its owner's
+    // header and flags) that its own tests wait on one after the other; asked for ahead, they overlap.
+    // An owner is known once its primitive has arrived, so it is asked for half as far ahead.
+    constexpr int32 PrimitiveAhead = 8;
+    constexpr int32 OwnerAhead = PrimitiveAhead / 2;
+    const int32 NumCandidates = Candidates.Num();
+    for (int32 CandidateIndex = 0; CandidateIndex < NumCandidates; ++CandidateIndex)
     {
+        if (CandidateIndex + PrimitiveAhead < NumCandidates)
+        {
+            const UPrimitiveComponent* Ahead = Candidates[CandidateIndex + PrimitiveAhead];
+            __builtin_prefetch(Ahead);
+            Ahead->PrefetchVisibilityFlags();
+            __builtin_prefetch(&Ahead->LastRenderTime);
+        }
+        if (CandidateIndex + OwnerAhead < NumCandidates)
+        {
+            if (const AActor* Ahead = Candidates[CandidateIndex + OwnerAhead]->GetOwner())
+            {
+                __builtin_prefetch(Ahead);
+                __builtin_prefetch(&Ahead->bHidden);
+            }
+        }
+        UPrimitiveComponent* Primitive = Candidates[CandidateIndex];
         if (!IsValid(Primitive) || !Primitive->IsRegistered() || Primitive->IsBeingDestroyed() ||
             !Primitive->GetVisibleFlag() || (bGameWorld && Primitive->GetHiddenInGameFlag()))
             continue;

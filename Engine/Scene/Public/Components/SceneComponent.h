@@ -149,6 +149,9 @@ public:
     /** Visible flag, and in a game world not hidden in game. */
     bool IsVisible() const;
     bool GetVisibleFlag() const { return bVisible; }
+    /** Asks the cache for the line holding the visibility and registration flags and the owner, ahead
+     *  of a walk that reads them of many components. */
+    void PrefetchVisibilityFlags() const { __builtin_prefetch(&bVisible); }
     void SetHiddenInGame(bool bNewHidden, bool bPropagateToChildren = false);
     bool GetHiddenInGameFlag() const { return bHiddenInGame; }
     /** Grows whenever the visible or hidden-in-game flag of any scene component changes: whoever saw
