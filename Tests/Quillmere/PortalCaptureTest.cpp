@@ -455,6 +455,20 @@ TEST(PortalCaptureTest, APortalAtRestNoticesWhatChangesAroundIt)
         EXPECT_FALSE(C.A->PortalMeshComponent->IsVisible()) << "a mesh shown by others is hidden again";
     }
     {
+        // A camera nearer than the capture distance by the least a distance can be: what the facing
+        // test lets through, the check of a portal at rest must not rule out.
+        FCaptureWorld C;
+        AtRest(C);
+        const double Limit = double(C.A->MaxCaptureUpdateDistance);
+        C.ViewAFrom(std::nextafter(Limit, 0.0));
+        C.W.Tick(2);
+        const double Distance =
+            (C.A->LocalCameraComponent.Get()->GetCameraLocation() - C.A->GetActorLocation()).Size();
+        ASSERT_LT(Distance, Limit);
+        ASSERT_GT(Distance, Limit * (1.0 - 1e-12));
+        EXPECT_TRUE(C.A->StartCapture) << "just inside the capture distance";
+    }
+    {
         // The root freed while the actor still refers to it: the portal is at the origin from then on,
         // and a camera 600 from there (1,600 from where the root was) clears the cover.
         FCaptureWorld C;
