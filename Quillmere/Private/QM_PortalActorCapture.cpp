@@ -55,13 +55,11 @@ UMaterialInstanceDynamic* MakeDynamicMaterial(UStaticMeshComponent* Mesh, UWorld
     return Made;
 }
 
-// GetWorld without the walk up the outer chain for the usual portal, placed directly in a level.
+// The portal's GetWorld, read inline from the level the actor keeps.
 UWorld* WorldOfPortal(const AActor* Portal)
 {
-    const UObject* Outer = Portal->GetOuter();
-    if (Outer && Outer->GetClass() == ULevel::StaticClass())
-        return static_cast<const ULevel*>(Outer)->OwningWorld;
-    return Portal->GetWorld();
+    const ULevel* Level = Portal->GetLevel();
+    return Level ? Level->OwningWorld : nullptr;
 }
 
 // The hub's frame for a portal of World; none without a hub.

@@ -300,13 +300,9 @@ bool AQM_PortalHub::UpdateLevelUsers(bool bAdd, FString LevelName, AQM_PortalLev
 
 // --- The portals' frame ------------------------------------------------------------------------------
 
-FQM_PortalFrame* AQM_PortalHub::GetPortalFrame(UWorld* World)
+FQM_PortalFrame* AQM_PortalHub::StartPortalFrame(UWorld* World)
 {
-    if (!World)
-        return nullptr;
-    if (PortalFrame.World == World && PortalFrame.FrameNumber == World->FrameCounter)
-        return &PortalFrame;
-    if (World != GetWorld())
+    if (!World || World != GetWorld())
         return nullptr;
     PortalFrame = FQM_PortalFrame();
     PortalFrame.World = World;

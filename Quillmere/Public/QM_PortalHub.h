@@ -8,6 +8,7 @@
 
 #include "Actor.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "World.h"
 
 #include <map>
 #include <unordered_map>
@@ -192,10 +193,18 @@ public:
     float RenderTargetScale = 0.67f;
 
     /** The portal frame of World for its current frame; null unless World is the hub's world. */
-    FQM_PortalFrame* GetPortalFrame(UWorld* World);
+    FQM_PortalFrame* GetPortalFrame(UWorld* World)
+    {
+        // Asked by every portal in every tick: once made, the frame is found inline.
+        if (World && PortalFrame.World == World && PortalFrame.FrameNumber == World->FrameCounter)
+            return &PortalFrame;
+        return StartPortalFrame(World);
+    }
 
 private:
     FQM_PortalFrame PortalFrame;
+    /** Makes the portal frame of World's current frame, when World is the hub's world. */
+    FQM_PortalFrame* StartPortalFrame(UWorld* World);
 
     /** A pair that the pairing may complete: its manager and entrance, in manager and list order. */
     struct FPairCandidate

@@ -608,12 +608,9 @@ UWorld* AActor::GetWorld() const
     return Level ? Level->OwningWorld : nullptr;
 }
 
-ULevel* AActor::GetLevel() const
+ULevel* AActor::FindLevel() const
 {
-    if (!bLevelCached)
-    {
-        CachedLevel = GetTypedOuter<ULevel>();
-        bLevelCached = true;
-    }
+    CachedLevel = GetTypedOuter<ULevel>();
+    bLevelCached = true;
     return CachedLevel;
 }

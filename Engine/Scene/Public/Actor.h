@@ -249,7 +249,7 @@ public:
 
     // --- World ---
     UWorld* GetWorld() const override;
-    ULevel* GetLevel() const;
+    ULevel* GetLevel() const { return bLevelCached ? CachedLevel : FindLevel(); }
     void BeginDestroy() override;
     void AddReferencedObjects(FReferenceCollector& Collector) override;
 
@@ -281,6 +281,8 @@ private:
     // An object's outer never changes, so the level found once stays the actor's level.
     mutable ULevel* CachedLevel = nullptr;
     mutable bool bLevelCached = false;
+    /** Finds the level among the outers and keeps it. */
+    ULevel* FindLevel() const;
 
 protected:
     // Last, so that it shares cache lines with the first members of a derived class: the root is
