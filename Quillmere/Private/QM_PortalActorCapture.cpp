@@ -299,7 +299,9 @@ void AQM_PortalActor::ForgetPlacement()
     bPlacementKnown = false;
 }
 
-void AQM_PortalActor::UpdatePlacement()
+// Inline, as is IsMeshSurelyHidden: both are private and called from this file only, every tick of an
+// idle portal.
+inline void AQM_PortalActor::UpdatePlacement()
 {
     // The same root reference as when it last was the placed root, and no object marked as garbage or
     // freed since: both still resolve as they did, so neither is looked up.
@@ -330,7 +332,7 @@ void AQM_PortalActor::OnRootMoved(USceneComponent* UpdatedComponent,
     PlacedLocation = UpdatedComponent->GetComponentLocation();
 }
 
-bool AQM_PortalActor::IsMeshSurelyHidden()
+inline bool AQM_PortalActor::IsMeshSurelyHidden()
 {
     const uint64 Generation = USceneComponent::GetVisibilityGeneration();
     // The portal mesh is still the one seen hidden and no flag changed since: it is still hidden, or
