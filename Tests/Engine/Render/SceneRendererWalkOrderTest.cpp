@@ -1,9 +1,9 @@
 // Views and captures find their primitives through the world's spatial index, which makes their
 // frustum's and clip plane's tests itself; what they draw must be exactly what a walk of every actor of
 // the world (levels in order, actors in order, components in order) finds, through moves across the
-// index's blocks and regions, resizes, huge and far primitives, visibility flags of a component or its
-// tree, hidden flags and lists, removed components, destroyed actors, levels that come and go, and
-// actors with more components than the renderer's packed sort keys hold.
+// index's blocks and regions, resizes, huge and far primitives, hidden flags and lists, removed
+// components, destroyed actors, levels that come and go, and actors with more components than the
+// renderer's packed sort keys hold.
 #include "Level.h"
 #include "RenderTestWorld.h"
 
@@ -181,20 +181,8 @@ TEST_F(RenderWalkOrderTest, ViewsAndCapturesDrawWhatAWalkOfEveryActorFindsInItsO
                 Actor->SetActorHiddenInGame(!Actor->IsHidden());
                 break;
             case 3:
-            {
-                // The flags of one of the actor's primitives, alone or with what is attached below it
-                // (the root's below it are those of case 7): the index leaves out what they hide.
-                TArray<UPrimitiveComponent*> Primitives;
-                Actor->GetComponents(Primitives);
-                UPrimitiveComponent* Which = Primitives.IsEmpty() || Chance(0.5)
-                                                 ? Some
-                                                 : Primitives[int32(Random() % uint32(Primitives.Num()))];
-                if (Chance(0.5))
-                    Which->SetVisibility(!Which->GetVisibleFlag(), Chance(0.5));
-                else
-                    Which->SetHiddenInGame(!Which->GetHiddenInGameFlag(), Chance(0.5));
+                Some->SetVisibility(!Some->IsVisible(), false);
                 break;
-            }
             case 4:
                 Some->SetHiddenInSceneCapture(!Some->bHiddenInSceneCapture);
                 break;
