@@ -195,7 +195,7 @@ void FCollisionScene::GrowBlock(const FBlock& Block, const FBox& Box) const
 void FCollisionScene::TakeFromBlock(int32 Index)
 {
     FEntry& Entry = Entries[Index];
-    std::vector<FMember>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+    std::vector<FMember>& List = QueriedList(Entry);
     const FMember Moved = List.back();
     List[Entry.SlotInBlock] = Moved;
     Entries[Moved.Entry].SlotInBlock = Entry.SlotInBlock;
@@ -286,10 +286,14 @@ uint8 FCollisionScene::HiddenFlagsOf(const UPrimitiveComponent* Component)
            (Component->GetHiddenInGameFlag() ? HiddenInGame : HiddenNone);
 }
 
+std::vector<FCollisionScene::FMember>& FCollisionScene::QueriedList(const FEntry& Entry)
+{
+    return Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
+}
+
 FCollisionScene::FMember& FCollisionScene::QueriedRecord(const FEntry& Entry)
 {
-    std::vector<FMember>& List = Entry.Block == INDEX_NONE ? WideEntries : Blocks[Entry.Block].Members;
-    return List[Entry.SlotInBlock];
+    return QueriedList(Entry)[Entry.SlotInBlock];
 }
 
 void FCollisionScene::UpdateVisibility(UPrimitiveComponent* Component)

@@ -140,7 +140,9 @@ private:
     static FCellRange CellsOf(const FBox& Box);
     static void SetBox(FEntry& Entry, const FBoxSphereBounds& Bounds);
     static uint8 HiddenFlagsOf(const UPrimitiveComponent* Component);
-    /** The copy of the entry's record that plane queries read: in its block, or among the wide ones. */
+    /** Where plane queries read the entry's record: its block's members, or the wide entries. */
+    std::vector<FMember>& QueriedList(const FEntry& Entry);
+    /** The copy of the entry's record that plane queries read. */
     FMember& QueriedRecord(const FEntry& Entry);
     /** Widens a block's box, and its region's, by Box. */
     void GrowBlock(const FBlock& Block, const FBox& Box) const;
