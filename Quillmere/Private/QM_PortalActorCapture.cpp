@@ -55,7 +55,8 @@ UMaterialInstanceDynamic* MakeDynamicMaterial(UStaticMeshComponent* Mesh, UWorld
     return Made;
 }
 
-// The portal's GetWorld, read inline from the level the actor keeps.
+// The portal's GetWorld, read inline from the level the actor keeps: every tick asks, and the virtual
+// call would cost about a nanosecond of it.
 UWorld* WorldOfPortal(const AActor* Portal)
 {
     const ULevel* Level = Portal->GetLevel();
